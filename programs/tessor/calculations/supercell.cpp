@@ -106,6 +106,10 @@ void GENERATE_ATOMS_IN_SUPERCELL(std::span<const ATOM_ENTRY> atoms) {
   // The limit is tested before any entry is rewritten: a refused supercell
   // leaves the atom list as it was.
   if (total > MAX_ATOMS) {
+    // The cell is the supercell's already: the atoms of the sub-cell in it
+    // are another crystal, and the structure files say so.
+    note_structure_refusal("The supercell was not filled (" + std::to_string(total) + " atoms, above the limit of " +
+                           std::to_string(MAX_ATOMS) + "): the atoms are those of the sub-cell");
     if (SHOW_DETAILS) {
       WRITE_INFO("");
       WRITE_INFO(format_line("(A,I4,A)", {na <= 1 && nb <= 1

@@ -266,3 +266,41 @@ TEST_F(SettingChanges, TranslationToAnotherOriginIsSaidAndRefusedUntilTheGroupIs
     EXPECT_EQ(tessor_test::p1_difference(tessor_test::cif_p1(tessor_test::read_file("W.CIF")), want), "");
   }();
 }
+
+// A supercell of more atoms than the calculator holds is not filled: the
+// cell is scaled, the atoms stay those of the sub-cell, and the structure
+// files are refused (they were written with the sub-cell's atoms spread
+// over the supercell).
+TEST_F(SettingChanges, ASupercellAboveTheAtomLimitRefusesTheStructureFiles) {
+  fs::copy_file(library("thpp.cif"), "s.cif");
+  const auto r = tessor_test::run_tessor({";READ_CIF s.cif;SUPERCELL 3 3 3;CREATE_CIF FILE=w.cif;CREATE_INS FILE=w.ins;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  for (const char* kind : {"CIF", "INS"})
+    EXPECT_NE(r.screen.find("  The supercell was not filled (1944 atoms, above the limit of 1200): the atoms are those "
+                            "of the sub-cell, and a\n    " + std::string(kind) + " file holds a structure in its cell : CREATE_" +
+                            kind + " can not be performed !\n"),
+              std::string::npos)
+        << kind << "\n" << r.screen;
+  EXPECT_FALSE(written("w.cif"));
+  EXPECT_FALSE(written("w.ins"));
+}
+
+// A structure refused after one change stays refused after the next: a
+// translation the group does not follow, then a matrix, a conversion or a
+// supercell, never gives the files back without SPGR.
+TEST_F(SettingChanges, ARefusedStructureStaysRefusedThroughFurtherChanges) {
+  fs::copy_file(setting_data + "corundum.cif", "s.cif");
+  for (const char* then : {"MATRIX 0 1 0 0 0 1 1 0 0", "HEX_RHOMB", "SUPERCELL 2 1 1", "SITE_INFO ALL;SUPERCELL 1 1 2"}) {
+    SCOPED_TRACE(then);
+    fs::remove("W.CIF");
+    const auto r = tessor_test::run_tessor({";READ_CIF s.cif;TRANSLATION 0.1 0 0;" + std::string(then) +
+                                            ";CREATE_CIF FILE=w.cif;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("  The atoms were moved to another origin, where the space group R -3 c held is not theirs "
+                            "(SPGR gives the group at the new origin), and a\n    CIF file holds a structure in its "
+                            "cell : CREATE_CIF can not be performed !\n"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_FALSE(written("w.cif"));
+  }
+}
