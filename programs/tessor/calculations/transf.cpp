@@ -348,6 +348,10 @@ void TRANSF_COORD() {
   for (int i = 1; i <= nb_atoms; ++i) {
     auto k = static_cast<std::size_t>(i);
     Vec3f x = mul(q, atom_coord[k]);
+    // A coordinate the matrix takes beyond the readers' bound is brought
+    // back by whole lattice translations: the same atom of the crystal.
+    for (float& c : x)
+      if (std::fabs(c) > max_fractional_coordinate) c -= std::floor(c);
     new_atom_coord[k] = x;
     WRITE_INFO("  ATOM " + field6(atom_label[k].view()) + field6(atom_type[k].view()) + " " + edit_f(x[0], 10, 6) +
                " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));

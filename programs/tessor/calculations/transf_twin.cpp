@@ -167,6 +167,10 @@ void TRANSL_COORD() {
     brtl::Vec3f x{};
     for (int c = 0; c < 3; ++c)
       x[c] = static_cast<float>(translation_sign) * atom_coord[n][c] + translation_vector[static_cast<std::size_t>(c)];
+    // A coordinate moved beyond the readers' bound is brought back by whole
+    // lattice translations: the same atom of the crystal.
+    for (float& c : x)
+      if (std::fabs(c) > max_fractional_coordinate) c -= std::floor(c);
     WRITE_INFO("  ATOM " + field6(atom_label[n].view()) + field6(atom_type[n].view()) + " " + f::edit_f(x[0], 10, 6) +
                " " + f::edit_f(x[1], 10, 6) + " " + f::edit_f(x[2], 10, 6));
     if (Update_parameters) atom_coord[n] = x;
