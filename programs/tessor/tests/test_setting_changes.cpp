@@ -304,3 +304,22 @@ TEST_F(SettingChanges, ARefusedStructureStaysRefusedThroughFurtherChanges) {
     EXPECT_FALSE(written("w.cif"));
   }
 }
+
+// A coordinate a change takes beyond the readers' bound (1000) is brought
+// back by lattice translations: the CIF written reads back (it was refused,
+// "x of atom Al1 beyond" 1000, after the rhombohedral axes of an atom at
+// x = 1000, or a translation of it).
+TEST_F(SettingChanges, ACoordinateTakenBeyondTheBoundComesBackByLatticeTranslations) {
+  for (const char* change : {"HEX_RHOMB", "TRANSLATION 0.5 0 0;SPGR P 1"}) {
+    SCOPED_TRACE(change);
+    fs::remove("W.CIF");
+    const auto r = tessor_test::run_tessor({";CELL 4.7589 4.7589 12.991 90 90 120;SPGR R -3 c;ATOM Al1 Al 1000 0 0.35216;" +
+                                            std::string(change) + ";CREATE_CIF FILE=w.cif;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    ASSERT_TRUE(written("w.cif")) << r.screen;
+    for (const auto& [label, a] : tessor_test::cif_structure(tessor_test::read_file("W.CIF")).atoms)
+      for (double x : a.x) EXPECT_LE(std::fabs(x), 1000.0) << label;
+    const auto back = tessor_test::run_tessor({";READ_CIF W.CIF;"});
+    EXPECT_EQ(back.screen.find("beyond"), std::string::npos) << back.screen;
+  }
+}
