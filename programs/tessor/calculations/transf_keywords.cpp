@@ -136,21 +136,36 @@ void parse_matrix() {
     current_matrix = m;
     matrix_number = 0;
   } else if (nb_arg >= 9) {
-    // Any p/q or decimal; an unreadable element keeps its value.  An
-    // element beyond the bound refuses the line, the matrix held kept.
+    // Any p/q or decimal.  An element that is no number, or beyond the
+    // bound, refuses the line, the matrix held kept (a word passed over
+    // took the next for that element, another matrix without a word).
     brtl::Mat3f m = current_matrix;
     for (int e = 0; e < 9; ++e) {
       float v = 0;
       bool refused = false;
       if (!element("MATRIX", e + 1, v, refused)) {
         if (refused) return;
-        continue;
+        WRITE_INFO("");
+        WRITE_INFO("  ! MATRIX: a value cannot be read as a number: " + brtl::bounds::no_number(arg(e + 1)) + " !");
+        WRITE_INFO("");
+        WHERE_IN_KEYWORD_FILE();
+        return;
       }
       if (!KEYWORD_VALUE_IN_RANGE(v, -max_matrix_element, max_matrix_element, "MATRIX", arg(e + 1))) return;
       m[e / 3][e % 3] = v;
     }
     current_matrix = m;
     matrix_number = 0;
+    // Words after the nine that are no UPDATE or NO_UPDATE are told.
+    std::string ignored;
+    for (int i = 10; i <= nb_arg; ++i)
+      if (!begins(arg(i), "UPDATE") && !begins(arg(i), "NO_UPDATE")) ignored += " " + arg(i);
+    if (!ignored.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! " + brtl::bounds::takes_numbers("MATRIX", 9, ignored) + " !");
+      WRITE_INFO("");
+      WHERE_IN_KEYWORD_FILE();
+    }
   } else {
     CHECK_ARG_NB("9", "MATRIX");
     return;

@@ -323,3 +323,18 @@ TEST_F(SettingChanges, ACoordinateTakenBeyondTheBoundComesBackByLatticeTranslati
     EXPECT_EQ(back.screen.find("beyond"), std::string::npos) << back.screen;
   }
 }
+
+// A MATRIX word that is no number ("Å/3", a character pasted before the
+// "/3" of -1/3) refuses the line, the matrix held kept: it was passed over,
+// the next word taking its place, and the structure was turned by another
+// matrix without a word.  Words after the nine are told.
+TEST_F(SettingChanges, AMatrixWordThatIsNoNumberRefusesTheLine) {
+  const auto r = tessor_test::run_tessor({";CELL 4 5 6 90 90 90;MATRIX 1 0 0 0 1 0 -1 \xc3\x85/3 1 1/3;WRITE_CELL;"
+                                          "MATRIX 0 1 0 1 0 0 0 0 1 7 8;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  ! MATRIX: a value cannot be read as a number: "), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Transformation matrix for metrics", r.screen.find("! MATRIX: a value")), 
+            r.screen.find("Transformation matrix for metrics", r.screen.find("MATRIX 0 1 0 1 0 0 0 0 1 7 8")))
+      << r.screen;
+  EXPECT_NE(r.screen.find("  ! MATRIX takes 9 numbers; ignored: 7 8 !"), std::string::npos) << r.screen;
+}
