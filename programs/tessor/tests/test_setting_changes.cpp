@@ -75,6 +75,19 @@ std::vector<P1Site> supercell(const std::vector<P1Site>& s, int na, int nb, int 
   return out;
 }
 
+// The file of `kind` asked for as `file` is refused with `reason` and not
+// written.
+void expect_refused(const tessor_test::RunOutput& r, const std::string& reason, const std::string& kind,
+                    const std::string& file) {
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  " + reason + ", and a\n    " + kind + " file holds a structure in its cell : CREATE_" + kind +
+                          " can not be performed !\n"),
+            std::string::npos)
+      << kind << "\n"
+      << r.screen;
+  EXPECT_FALSE(written(file)) << kind;
+}
+
 // The crystal of the file read as it is: its CIF written by the calculator,
 // expanded to P 1.
 std::vector<P1Site> crystal_of(const std::string& read) {
@@ -155,13 +168,9 @@ TEST_F(SettingChanges, AtomsWithoutAGroupInACellOfOtherAxesAreRefused) {
   const auto r = tessor_test::run_tessor(
       {";CELL 4 4 4 90 90 90;ATOM Fe1 Fe 0.1 0.2 0.3;ATOM O1 O 0.6 0.2 0.3;MATRIX 1/2 0 0 0 1 0 0 0 1;"
        "CREATE_CIF FILE=w.cif;"});
-  EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(r.screen.find("  The new axes are no lattice vectors of the primitive lattice (no space group) (a' = 1/2 0 0, "
-                          "|determinant| 0.500), and a\n    CIF file holds a structure in its cell : CREATE_CIF can "
-                          "not be performed !\n"),
-            std::string::npos)
-      << r.screen;
-  EXPECT_FALSE(written("w.cif"));
+  expect_refused(r, "The new axes are no lattice vectors of the primitive lattice (no space group) (a' = 1/2 0 0, "
+                    "|determinant| 0.500)",
+                 "CIF", "w.cif");
 }
 
 // SUPERCELL on the atoms as read fills the supercell from their orbits (the
@@ -274,15 +283,10 @@ TEST_F(SettingChanges, TranslationToAnotherOriginIsSaidAndRefusedUntilTheGroupIs
 TEST_F(SettingChanges, ASupercellAboveTheAtomLimitRefusesTheStructureFiles) {
   fs::copy_file(library("thpp.cif"), "s.cif");
   const auto r = tessor_test::run_tessor({";READ_CIF s.cif;SUPERCELL 3 3 3;CREATE_CIF FILE=w.cif;CREATE_INS FILE=w.ins;"});
-  EXPECT_EQ(r.status, 0) << r.screen;
   for (const char* kind : {"CIF", "INS"})
-    EXPECT_NE(r.screen.find("  The supercell was not filled (1944 atoms, above the limit of 1200): the atoms are those "
-                            "of the sub-cell, and a\n    " + std::string(kind) + " file holds a structure in its cell : CREATE_" +
-                            kind + " can not be performed !\n"),
-              std::string::npos)
-        << kind << "\n" << r.screen;
-  EXPECT_FALSE(written("w.cif"));
-  EXPECT_FALSE(written("w.ins"));
+    expect_refused(r, "The supercell was not filled (1944 atoms, above the limit of 1200): the atoms are those of the "
+                      "sub-cell",
+                   kind, std::string("w.") + (kind[0] == 'C' ? "cif" : "ins"));
 }
 
 // A structure refused after one change stays refused after the next: a
@@ -295,13 +299,9 @@ TEST_F(SettingChanges, ARefusedStructureStaysRefusedThroughFurtherChanges) {
     fs::remove("W.CIF");
     const auto r = tessor_test::run_tessor({";READ_CIF s.cif;TRANSLATION 0.1 0 0;" + std::string(then) +
                                             ";CREATE_CIF FILE=w.cif;"});
-    EXPECT_EQ(r.status, 0) << r.screen;
-    EXPECT_NE(r.screen.find("  The atoms were moved to another origin, where the space group R -3 c held is not theirs "
-                            "(SPGR gives the group at the new origin), and a\n    CIF file holds a structure in its "
-                            "cell : CREATE_CIF can not be performed !\n"),
-              std::string::npos)
-        << r.screen;
-    EXPECT_FALSE(written("w.cif"));
+    expect_refused(r, "The atoms were moved to another origin, where the space group R -3 c held is not theirs "
+                      "(SPGR gives the group at the new origin)",
+                   "CIF", "w.cif");
   }
 }
 
