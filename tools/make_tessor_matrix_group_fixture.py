@@ -10,11 +10,25 @@ case without a file), "cell | case | a b c alpha beta gamma",
 translations included) and "atom | case | label | x y z".  The file cases
 read library/formats/tests/data; the matrix is given as cctbx's axes of the
 new cell in the old one (the rows of MATRIX).
+It also writes programs/tessor/tests/data/setting_sweep_oracle.txt, the
+table of every change of setting on ten structures (test_setting_sweep.cpp):
+"structure | name | file | path" (a CIF of the tree, from the source root)
+or "structure | name | job | keywords"; "change | name | keywords" (with
+"{origin}" for the change of origin of each structure that has two);
+"origin | structure | keywords"; and for each structure and change either
+"another | structure | change | why" (the change makes a cell of another
+crystal: "lattice" for axes that are no lattice vectors of the group,
+"origin" for a translation the group does not follow) or "sites |
+structure | change | count" and "site | structure | change | element x y z
+occupancy", every site of the crystal in the new cell (cctbx's
+expand_to_p1 of the structure, then its change of basis, the supercell
+or the shift).
 Run once with /usr/bin/python3 from the source root.
 """
 from cctbx import crystal, sgtbx, xray
 from cctbx.array_family import flex
 import iotbx.cif
+import math
 
 DATA = "library/formats/tests/data/"
 
@@ -85,7 +99,195 @@ def rows(axes):
     return " ".join(str(v) for v in out)
 
 
+SWEEP_STRUCTURES = [
+    ("corundum_hex", "file", "programs/tessor/tests/data/setting_changes/corundum.cif"),
+    ("corundum_rh", "job", "CELL 5.12843 5.12843 5.12843 55.2874 55.2874 55.2874;SPGR R -3 c :R;"
+                           "ATOM Al1 Al 0.35216 0.35216 0.35216;ATOM O1 O 0.55624 -0.05624 0.25"),
+    ("wurtzite", "file", "library/formats/tests/data/cod_ZnS_wurtzite.cif"),
+    ("thpp", "file", "library/formats/tests/data/thpp.cif"),
+    ("mono_c", "job", "CELL 5.2 6.1 7.4 90 90 104;SPGR P 1 1 21/b;ATOM Fe1 Fe 0.1 0.2 0.3;ATOM O1 O 0.35 0.05 0.15"),
+    ("catio3", "file", "programs/tessor/tests/data/setting_changes/cod_CaTiO3.cif"),
+    ("batio3", "file", "library/formats/tests/data/cod_BaTiO3.cif"),
+    ("anatase", "job", "CELL 3.7845 3.7845 9.5143 90 90 90;SPGR I 41/a m d :1;ATOM Ti1 Ti 0 0 0;"
+                       "ATOM O1 O 0 0 0.2081"),
+    ("nacl", "file", "library/formats/tests/data/cod_NaCl.cif"),
+    ("si", "file", "library/formats/tests/data/cod_Si.cif"),
+]
+
+F = __import__("fractions").Fraction
+ID = [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
+
+# name, keywords, rows of the matrices in turn (a supercell: its three
+# multipliers; a translation: its vector)
+SWEEP_CHANGES = [
+    ("det_1", "MATRIX 0 1 0 0 0 1 1 0 0", ("m", [[[0, 1, 0], [0, 0, 1], [1, 0, 0]]])),
+    ("det_minus_1", "MATRIX 0 1 0 1 0 0 0 0 1", ("m", [[[0, 1, 0], [1, 0, 0], [0, 0, 1]]])),
+    ("det_2", "MATRIX 2 0 0 0 1 0 0 0 1", ("m", [[[2, 0, 0], [0, 1, 0], [0, 0, 1]]])),
+    ("det_3", "MATRIX 1 -1 0 0 1 -1 1 1 1", ("m", [[[1, -1, 0], [0, 1, -1], [1, 1, 1]]])),
+    ("det_4", "MATRIX 2 0 0 0 2 0 0 0 1", ("m", [[[2, 0, 0], [0, 2, 0], [0, 0, 1]]])),
+    ("det_half", "MATRIX 1/2 0 0 0 1 0 0 0 1", ("m", [[[F(1, 2), 0, 0], [0, 1, 0], [0, 0, 1]]])),
+    ("det_third", "MATRIX 2/3 1/3 1/3 -1/3 1/3 1/3 -1/3 -2/3 1/3",
+     ("m", [[[F(2, 3), F(1, 3), F(1, 3)], [F(-1, 3), F(1, 3), F(1, 3)], [F(-1, 3), F(-2, 3), F(1, 3)]]])),
+    ("c_p", "MATRIX C P", ("m", [[[F(1, 2), F(1, 2), 0], [F(1, 2), F(-1, 2), 0], [0, 0, -1]]])),
+    ("i_p", "MATRIX I P", ("m", [[[F(-1, 2), F(1, 2), F(1, 2)], [F(1, 2), F(-1, 2), F(1, 2)], [F(1, 2), F(1, 2), F(-1, 2)]]])),
+    ("f_p", "MATRIX F P", ("m", [[[0, F(1, 2), F(1, 2)], [F(1, 2), 0, F(1, 2)], [F(1, 2), F(1, 2), 0]]])),
+    ("hex_rhomb", "HEX_RHOMB",
+     ("m", [[[F(2, 3), F(1, 3), F(1, 3)], [F(-1, 3), F(1, 3), F(1, 3)], [F(-1, 3), F(-2, 3), F(1, 3)]]])),
+    ("rhomb_hex", "RHOMB_HEX", ("m", [[[1, -1, 0], [0, 1, -1], [1, 1, 1]]])),
+    ("super_211", "SUPERCELL 2 1 1", ("m", [[[2, 0, 0], [0, 1, 0], [0, 0, 1]]])),
+    ("super_222", "SUPERCELL 2 2 2", ("m", [[[2, 0, 0], [0, 2, 0], [0, 0, 2]]])),
+    ("site_super_211", "SITE_INFO ALL;SUPERCELL 2 1 1", ("m", [[[2, 0, 0], [0, 1, 0], [0, 0, 1]]])),
+    ("site_super_222", "SITE_INFO ALL;SUPERCELL 2 2 2", ("m", [[[2, 0, 0], [0, 2, 0], [0, 0, 2]]])),
+    ("translation", "TRANSLATION 0.1 0.2 0.3", ("t", [0.1, 0.2, 0.3])),
+    ("origin", "{origin}", ("o", None)),
+    ("two_in_a_row", "MATRIX 0 1 0 0 0 1 1 0 0;MATRIX 0 1 0 0 0 1 1 0 0",
+     ("m", [[[0, 1, 0], [0, 0, 1], [1, 0, 0]], [[0, 1, 0], [0, 0, 1], [1, 0, 0]]])),
+    ("and_back", "MATRIX 1 0 1 0 1 0 0 0 1;MATRIX 1 0 -1 0 1 0 0 0 1",
+     ("m", [[[1, 0, 1], [0, 1, 0], [0, 0, 1]], [[1, 0, -1], [0, 1, 0], [0, 0, 1]]])),
+]
+
+# The structures with a second origin: the other origin's symbol and the
+# shift of the atoms that gives it (cctbx's change to the reference setting).
+SWEEP_ORIGINS = {"anatase": "I 41/a m d :2", "si": "F d -3 m :2"}
+
+
+def sweep_structure(kind, where):
+    if kind == "file":
+        return list(iotbx.cif.reader(file_path=where).build_crystal_structures().values())[0]
+    words = [w.split() for w in where.split(";")]
+    cell = [float(v) for v in words[0][1:]]
+    group = " ".join(words[1][1:])
+    scatterers = [xray.scatterer(label=w[1], site=tuple(float(F(v)) for v in w[3:6]), u=0.01, scattering_type=w[2])
+                  for w in words[2:]]
+    cs = crystal.symmetry(unit_cell=cell, space_group_symbol=group)
+    return xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(scatterers))
+
+
+def lattice_vectors_of(group):
+    return [tuple(F(v).limit_denominator(24) % 1 for v in op.t().as_double()) for op in group.all_ops()
+            if op.r().is_unit_mx()]
+
+
+def on_lattice(rows, group):
+    cent = lattice_vectors_of(group)
+    return all(tuple(F(v) % 1 for v in row) in cent for row in rows)
+
+
+def det3(m):
+    return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+
+
+def p1_sites(xs):
+    p1 = xs.expand_to_p1(sites_mod_positive=True)
+    return [(s.scattering_type.rstrip("+-0123456789").upper(), tuple(s.site), s.occupancy) for s in p1.scatterers()]
+
+
+def dedupe(sites):
+    out = []
+    for e, x, o in sites:
+        y = tuple(v - math.floor(v + 1e-6) for v in x)
+        y = tuple(0.0 if abs(v - 1) < 1e-6 else v for v in y)
+        if not any(e == e2 and all(min(abs(a - b), 1 - abs(a - b)) < 1e-4 for a, b in zip(y, y2)) for e2, y2, _ in out):
+            out.append((e, y, o))
+    return out
+
+
+def turned_sites(sites, rows):
+    """The sites in the cell whose axes are `rows` (old axes): x' = P^-1 (x + n)."""
+    m = [[float(v) for v in r] for r in rows]
+    p = [[m[j][i] for j in range(3)] for i in range(3)]  # columns: new axes
+    d = det3(p)
+    inv = [[(p[(j + 1) % 3][(i + 1) % 3] * p[(j + 2) % 3][(i + 2) % 3] -
+             p[(j + 1) % 3][(i + 2) % 3] * p[(j + 2) % 3][(i + 1) % 3]) / d for j in range(3)] for i in range(3)]
+    out = []
+    for e, x, o in sites:
+        for n in __import__("itertools").product(range(-2, 3), repeat=3):
+            y = [sum(inv[i][j] * (x[j] + n[j]) for j in range(3)) for i in range(3)]
+            out.append((e, tuple(y), o))
+    return dedupe(out)
+
+
+def follows_shift(group, t):
+    """The group moved by t, (W, w + (I - W) t), is the group (modulo its lattice)."""
+    ops = [(op.r().as_double(), op.t().as_double()) for op in group.all_ops()]
+    for r, w in ops:
+        moved = [w[i] + t[i] - sum(r[3 * i + j] * t[j] for j in range(3)) for i in range(3)]
+        if not any(r2 == r and all(abs((a - b) - round(a - b)) < 1e-6 for a, b in zip(w2, moved)) for r2, w2 in ops):
+            return False
+    return True
+
+
+def axes_of(rows):
+    return ",".join("".join("%+g*%s" % (float(v), "abc"[j]) for j, v in enumerate(r) if v) for r in rows)
+
+
+def sweep(out):
+    out.append("# cctbx: every change of setting on ten structures (tools/make_tessor_matrix_group_fixture.py)")
+    for name, kind, where in SWEEP_STRUCTURES:
+        out.append("structure | %s | %s | %s" % (name, kind, where))
+    for name, keywords, _ in SWEEP_CHANGES:
+        out.append("change | %s | %s" % (name, keywords))
+    for name, kind, where in SWEEP_STRUCTURES:
+        xs = sweep_structure(kind, where)
+        group = xs.space_group()
+        sites = dedupe(p1_sites(xs))
+        if name in SWEEP_ORIGINS:
+            other = sgtbx.space_group_info(SWEEP_ORIGINS[name])
+            # The shift t with G(other) = G(this) moved by t: the atoms go to x + t.
+            cb = sgtbx.space_group_info(group=group).change_of_basis_op_to_reference_setting()
+            to_ref = other.change_of_basis_op_to_reference_setting()
+            shift = (to_ref.inverse() * cb)
+            assert shift.c().r().is_unit_mx(), shift
+            origin_t = [F(v).limit_denominator(24) for v in shift.c().t().as_double()]
+            assert xs.space_group_info().group().change_basis(shift) == other.group()
+            out.append("origin | %s | TRANSLATION %s;SPGR %s" % (
+                name, " ".join(str(v) for v in origin_t), SWEEP_ORIGINS[name]))
+        for change, keywords, (how, what) in SWEEP_CHANGES:
+            if how == "o":
+                if name not in SWEEP_ORIGINS:
+                    continue
+                moved = [(e, tuple(float(a + b) for a, b in zip(x, origin_t)), o) for e, x, o in sites]
+                now = dedupe(moved)
+                # cctbx's change of origin of the structure gives the same sites.
+                check = dedupe(p1_sites(xs.change_basis(shift)))
+                assert sorted((e, tuple(round(v, 4) % 1 for v in x)) for e, x, _ in check) == \
+                    sorted((e, tuple(round(v, 4) % 1 for v in x)) for e, x, _ in now), name
+            elif how == "t":
+                if not follows_shift(group, what):
+                    out.append("another | %s | %s | origin" % (name, change))
+                    continue
+                now = dedupe([(e, tuple(a + b for a, b in zip(x, what)), o) for e, x, o in sites])
+            else:
+                g = group
+                now = sites
+                ok = True
+                for rows in what:
+                    if not on_lattice(rows, g):
+                        ok = False
+                        break
+                    now = turned_sites(now, rows)
+                    if len(what) > 1:  # the chains, of integral matrices of determinant 1
+                        g = g.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
+                if not ok:
+                    out.append("another | %s | %s | lattice" % (name, change))
+                    continue
+                if all(abs(det3(r)) == 1 for r in what):
+                    # cctbx's change of basis of the structure gives the same sites.
+                    turned = xs
+                    for rows in what:
+                        turned = turned.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
+                    check = dedupe(p1_sites(turned))
+                    assert len(check) == len(now), (name, change)
+            out.append("sites | %s | %s | %d" % (name, change, len(now)))
+            for e, x, o in sorted(now):
+                out.append("site | %s | %s | %s %.6f %.6f %.6f %.4f" % (name, change, e, x[0], x[1], x[2], o))
+
+
 def main():
+    sweep_out = []
+    sweep(sweep_out)
+    open("programs/tessor/tests/data/setting_sweep_oracle.txt", "w").write("\n".join(sweep_out) + "\n")
     out = ["# cctbx: structures in the cell of a new basis (tools/make_tessor_matrix_group_fixture.py)"]
     for case, name, axes in CASES:
         out.append("matrix | %s | %s" % (case, rows(axes)))

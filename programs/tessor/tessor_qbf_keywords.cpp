@@ -1159,7 +1159,10 @@ void do_supercell(const Cut& c) {
     SUPERCELL_MULT[static_cast<std::size_t>(i)] = m == 0 ? 1 : m;
   }
   SUPERCELL_KNOWN = true;
+  // A structure refused before stays refused in the supercell's cell.
+  const bool refused_before = structure_refusal_held();
   WRITE_SUPERCELL();
+  if (refused_before) carry_structure_refusal();
   if (c.n > 3 && arg(4) == "PCR") SUPERCELL_PCR = true;
 }
 

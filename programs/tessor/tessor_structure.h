@@ -225,6 +225,17 @@ void note_group_of_old_cell();
 // the one noted and any atom noted is held unchanged, every structure file
 // is refused.  A cell given anew, or atoms that replace those noted, end it.
 void note_atoms_of_old_cell(float determinant);
+// Any other change of setting after which the structure held is not the
+// crystal in its cell (axes that are no lattice vectors, a group kept at
+// the old origin): `reason` is the refusal's first words, and the refusal
+// holds as above, by the group when there is one, else by the atoms.
+void note_structure_refusal(const std::string& reason);
+// A refusal of the above is held (the structure is still the one noted).
+bool structure_refusal_held();
+// After a further change of setting of a structure refused so: the refusal
+// goes on with the cell, group and atoms it gave (the crystal did not come
+// back by it).
+void carry_structure_refusal();
 // True, with the refusal said and the run's request marked refused, while
 // the group noted is the structure's group in the cell noted (or the atoms
 // noted the structure's atoms in it).

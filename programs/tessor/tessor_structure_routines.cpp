@@ -315,12 +315,20 @@ bool not_in_default_setting(std::string& default_symbol, std::string& change) {
     change.clear();
     return true;
   }
-  change = "MATRIX";
-  for (const auto& row : c.m)
-    for (int v : row) change += " " + std::to_string(v);
-  if (c.s != std::array<int, 3>{0, 0, 0})
-    change += " with the origin then moved to " + fraction_24(c.s[0]) + "," + fraction_24(c.s[1]) + "," +
-              fraction_24(c.s[2]) + " of the new cell";
+  // The keywords in the order they are typed: the MATRIX where the axes
+  // change, the TRANSLATION that moves the atoms to the new origin, then
+  // the group at that origin by its symbol.
+  change.clear();
+  if (c.m != IMat{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}) {
+    change = "MATRIX";
+    for (const auto& row : c.m)
+      for (int v : row) change += " " + std::to_string(v);
+  }
+  if (c.s != std::array<int, 3>{0, 0, 0}) {
+    if (!change.empty()) change += ", then ";
+    change += "TRANSLATION " + fraction_24(-c.s[0]) + " " + fraction_24(-c.s[1]) + " " + fraction_24(-c.s[2]) +
+              ", then SPGR " + default_symbol;
+  }
   return true;
 }
 }  // namespace
@@ -343,23 +351,28 @@ bool refused_for_number_only_file(std::string_view kind) {
   if (change.empty())
     WRITE_INFO("  No matrix of elements -1, 0 and 1 turns the structure into " + symbol + " !");
   else
-    WRITE_INFO("  " + change + " turns the structure into " + symbol + ".");
+    WRITE_INFO("  " + change + (change.find(", then ") == std::string::npos ? " turns" : " turn") +
+               " the structure into " + symbol + ".");
   WRITE_INFO("");
   return true;
 }
 
 namespace {
-// The group a change of cell left, and the cell it was left in.
-// What a change of cell left in the old cell: the group (and the atoms
-// with it), or, with no group, the atoms of a larger cell.  The atoms are
-// held as they stood then: the refusal ends when none of them is left.
+// What a change of setting left that is no longer the crystal in its cell:
+// the group (and the atoms with it) kept in the old cell, the group and
+// atoms of a cell whose axes are no lattice vectors, the group of the old
+// origin after a translation; or, with no group, the atoms of a larger
+// cell or of a cell of other axes.  Held with the cell it stands in, the
+// group or the atoms as they stood then: the refusal ends when the cell or
+// the group is given anew, or (with no group) none of the atoms is left.
 struct GroupOfOldCell {
   bool held = false;
   bool group_kept = false;
+  bool group_of_old_cell = false;  // the tables hold no setting of it in the new cell
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group{};
   std::string symbol;
   std::array<float, 6> cell{};
-  std::string determinant;
+  std::string reason;
   std::vector<std::pair<std::string, brtl::Vec3f>> atoms;
 };
 GroupOfOldCell group_of_old_cell;
@@ -385,26 +398,17 @@ bool same_group(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
     if (a.SymopSymb[i].view() != b.SymopSymb[i].view()) return false;
   return true;
 }
-}  // namespace
 
-void note_group_of_old_cell() {
-  group_of_old_cell = {true, true, SPG, std::string(brtl::trim(SPG_SYMBOL.view())), current_cell(), {}, {}};
+std::string held_symbol() {
+  const std::string s(brtl::trim(SPG_SYMBOL.view()));
+  return s.empty() || s == "???" ? std::string(brtl::trim(SPG.HM_Symbol.view())) : s;
 }
 
-void note_atoms_of_old_cell(float determinant) {
-  group_of_old_cell = {true,
-                       false,
-                       {},
-                       {},
-                       current_cell(),
-                       std::string(brtl::trim(brtl::fmt::free_field(std::fabs(determinant), 8, 3))),
-                       current_atoms()};
-}
-
-bool refused_for_group_of_old_cell(std::string_view kind) {
+// The structure held is the one noted: its cell, and its group or atoms.
+bool noted_structure_held() {
   GroupOfOldCell& g = group_of_old_cell;
   if (!g.held) return false;
-  // Atoms of the old cell stay while any of them is held as it was noted.
+  // Atoms noted stay while any of them is held as it was noted.
   auto old_atoms_held = [&] {
     const auto now = current_atoms();
     return std::any_of(g.atoms.begin(), g.atoms.end(),
@@ -412,18 +416,46 @@ bool refused_for_group_of_old_cell(std::string_view kind) {
   };
   const bool given_since = g.cell != current_cell() || (g.group_kept && (!SPGR_KNOWN || !same_group(g.group, SPG))) ||
                            (!g.group_kept && !old_atoms_held());
-  if (given_since) {
-    g = {};  // a group, a cell or atoms given since
-    return false;
-  }
-  if (!g.group_kept) {
-    refuse_writer("The atoms were not turned with the cell (a cell of |determinant| " + g.determinant +
-                      " holds the atoms of its added lattice points, which no space group gives here)",
-                  kind, "structure in its cell");
-    return true;
-  }
-  refuse_writer("The space group " + g.symbol + " was not turned with the cell (no setting of the tables holds it in the new cell)",
-                kind, "structure in its cell");
+  if (given_since) g = {};  // a group, a cell or atoms given since
+  return g.held;
+}
+
+void note_refusal(std::string reason, bool group_of_old_cell_kept) {
+  if (SPGR_KNOWN && group_has_operators())
+    group_of_old_cell = {true, true, group_of_old_cell_kept, SPG, held_symbol(), current_cell(), std::move(reason), {}};
+  else
+    group_of_old_cell = {true, false, false, {}, {}, current_cell(), std::move(reason), current_atoms()};
+}
+}  // namespace
+
+void note_group_of_old_cell() {
+  note_refusal("The space group " + held_symbol() +
+                     " was not turned with the cell (no setting of the tables holds it in the new cell)",
+                 true);
+}
+
+void note_atoms_of_old_cell(float determinant) {
+  note_refusal("The atoms were not turned with the cell (a cell of |determinant| " +
+                     std::string(brtl::trim(brtl::fmt::free_field(std::fabs(determinant), 8, 3))) +
+                     " holds the atoms of its added lattice points, which no space group gives here)",
+                 false);
+}
+
+void note_structure_refusal(const std::string& reason) { note_refusal(reason, false); }
+
+bool structure_refusal_held() { return noted_structure_held(); }
+
+void carry_structure_refusal() {
+  if (!group_of_old_cell.held) return;
+  const GroupOfOldCell was = group_of_old_cell;
+  note_refusal(was.reason, was.group_of_old_cell);
+}
+
+bool refused_for_group_of_old_cell(std::string_view kind) {
+  if (!noted_structure_held()) return false;
+  const GroupOfOldCell& g = group_of_old_cell;
+  refuse_writer(g.reason, kind, "structure in its cell");
+  if (!g.group_of_old_cell) return true;
   // A rhombohedral group in a cell of rhombohedral axes other than those of
   // the tables' setting: the road to that setting is named.
   const std::string hm(brtl::trim(g.group.HM_Symbol.view()));

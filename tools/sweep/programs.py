@@ -238,6 +238,24 @@ PROGRAMS = {
             # line, parsed whole for a batch run, and typed: a refused line
             # lets the job go on (status 0), so these are judged by signals,
             # reports and the written files.
+            # Changes of setting in a keyword job whose CIF and PCR are read
+            # back, the PCR compared with the CIF (the job's structure is no
+            # longer its input's): the supercell of the atoms as read (made
+            # from their orbits, in P 1) and a cell of a third of the volume
+            # (corundum on its rhombohedral axes).
+            {"id": "supercell_qbf", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif"),
+                                              "supercell.qbf": "text:READ_CIF nacl.cif\nSUPERCELL 2 1 1\n"
+                                                               "CREATE_CIF out\nCREATE_PCR out\nCREATE_QBF out\n"},
+             "ends": False, "vary": ["supercell.qbf", "nacl.cif"], "argv": ["supercell.qbf"], "stdin": "",
+             "structure_written": "out.cif",
+             "asks": {"out.cif": "CREATE_CIF out", "out_CIF.PCR": "CREATE_PCR out", "out_CIF.QBF": "CREATE_QBF out"}},
+            {"id": "submatrix_qbf", "files": {"corundum.cif": T("tessor", "setting_changes/corundum.cif"),
+                                              "submatrix.qbf": "text:READ_CIF corundum.cif\n"
+                                                               "MATRIX 2/3 1/3 1/3 -1/3 1/3 1/3 -1/3 -2/3 1/3\n"
+                                                               "CREATE_CIF out\nCREATE_PCR out\nCREATE_QBF out\n"},
+             "ends": False, "vary": ["submatrix.qbf", "corundum.cif"], "argv": ["submatrix.qbf"], "stdin": "",
+             "structure_written": "out.cif",
+             "asks": {"out.cif": "CREATE_CIF out", "out_CIF.PCR": "CREATE_PCR out", "out_CIF.QBF": "CREATE_QBF out"}},
             {"id": "keywords_qbf", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
              "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": "", "asks": KEYWORDS_ASK},
             {"id": "keywords_batch", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,

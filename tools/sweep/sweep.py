@@ -2260,6 +2260,17 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
     what = carried(fixture, rel)
     if what not in ("structure", "cell") or fixture is None:
         return ""
+    own = fixture.get("structure_written")
+    if own:
+        # A job that makes another structure of its input (a supercell, a
+        # matrix): each structure file it writes holds the structure of its
+        # CIF `own`, whose reading back (first: the files are read in the
+        # order of their names) is the reference.
+        if os.path.basename(rel) == own:
+            reference["want"] = (own, structure_values(r.output))
+            return ""
+        if "want" not in reference:
+            return ""
     if "want" not in reference:
         reference["want"] = None
         for fname in fixture.get("vary", []):
@@ -2362,6 +2373,11 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
             b = [(x - math.floor(x), d) if i < 3 and abs(x) >= 5 else (x, d) for i, (x, d) in enumerate(b)]
         # a U the input does not give (shown 0) is the writer's own
         a, b = (a, b) if len(b) > 4 and b[4][0] else (a[:4], b[:4])
+        if own and fnmatch.fnmatch(os.path.basename(rel).lower(), "*.pcr"):
+            # a PCR file's atom as read shows its occupancy of the site (a
+            # fraction of the general position), the CIF's table the atom's
+            a = list(a)
+            a[3] = b[3]
         if sof and sof[0]:
             # the occupancy of a site factor of so many decimals
             step = 0.5 * 10.0 ** -sof[1] * a[3][0] / sof[0]

@@ -282,6 +282,26 @@ void WRITE_SYMM_OP_REDUCED_SET() {
   if (ON_SCREEN) WRITE_INFO("");
 }
 
+// The job's operator list: every operator of the general position of SPG.
+void SET_JOB_OPERATORS() {
+  int n = std::min<int>({SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()), MAX_SYMM_OPS});
+  for (int i = 1; i <= n; ++i) {
+    std::string t = SPG.SymopSymb[static_cast<std::size_t>(i - 1)].str().substr(0, 40);
+    for (char& c : t)
+      if (c == ',') c = ' ';
+    t = std::string(brtl::trim(t));
+    std::size_t f = t.find(' '), l = t.rfind(' ');
+    auto& xyz = SYMM_OP_XYZ[static_cast<std::size_t>(i)];
+    xyz[0] = t.substr(0, f);
+    xyz[1] = f == std::string::npos ? std::string() : std::string(brtl::trim(t.substr(f, l - f)));
+    xyz[2] = l == std::string::npos ? std::string() : t.substr(l + 1);
+  }
+  SYMM_KNOWN = SYMM_AS_TEXT = true;
+  SYMM_AS_MATRIX = false;
+  SYMM_OP_COUNT = n;
+  GET_OP_MAT();
+}
+
 void SPACE_GROUP_INFO() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
   const bool sg_all = SPGR_LISTING_SWITCHES[0], sg_info = SPGR_LISTING_SWITCHES[1];
@@ -370,23 +390,7 @@ void SPACE_GROUP_INFO() {
     if (shown) print_lines(lines);
   }
 
-  // The job's operator list: every operator of the general position.
-  int n = std::min<int>({SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()), MAX_SYMM_OPS});
-  for (int i = 1; i <= n; ++i) {
-    std::string t = SPG.SymopSymb[static_cast<std::size_t>(i - 1)].str().substr(0, 40);
-    for (char& c : t)
-      if (c == ',') c = ' ';
-    t = std::string(brtl::trim(t));
-    std::size_t f = t.find(' '), l = t.rfind(' ');
-    auto& xyz = SYMM_OP_XYZ[static_cast<std::size_t>(i)];
-    xyz[0] = t.substr(0, f);
-    xyz[1] = f == std::string::npos ? std::string() : std::string(brtl::trim(t.substr(f, l - f)));
-    xyz[2] = l == std::string::npos ? std::string() : t.substr(l + 1);
-  }
-  SYMM_KNOWN = SYMM_AS_TEXT = true;
-  SYMM_AS_MATRIX = false;
-  SYMM_OP_COUNT = n;
-  GET_OP_MAT();
+  SET_JOB_OPERATORS();
 
   if (CIF_OUTPUT) {
     WRITE_CIF_FILE("UNIT_CELL_INFO");

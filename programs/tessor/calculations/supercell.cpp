@@ -12,6 +12,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_stubs.h"
+#include "tessor_structure.h"
 
 namespace tessor {
 
@@ -105,6 +106,10 @@ void GENERATE_ATOMS_IN_SUPERCELL(std::span<const ATOM_ENTRY> atoms) {
   // The limit is tested before any entry is rewritten: a refused supercell
   // leaves the atom list as it was.
   if (total > MAX_ATOMS) {
+    // The cell is the supercell's already: the atoms of the sub-cell in it
+    // are another crystal, and the structure files say so.
+    note_structure_refusal("The supercell was not filled (" + std::to_string(total) + " atoms, above the limit of " +
+                           std::to_string(MAX_ATOMS) + "): the atoms are those of the sub-cell");
     if (SHOW_DETAILS) {
       WRITE_INFO("");
       WRITE_INFO(format_line("(A,I4,A)", {na <= 1 && nb <= 1
@@ -158,11 +163,32 @@ void GENERATE_ATOMS_IN_SUPERCELL(std::span<const ATOM_ENTRY> atoms) {
       for (int i3 = 1; i3 <= nc; ++i3) copy(1, 1, i3, "3");
     }
   }
+  // The structure is in P 1 now: every writer names that group (the symbol
+  // and the operator list go with it).
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1", SPG);
+  SPG_SYMBOL = "P 1";
+  installed_symbol = "P 1";
+  SET_JOB_OPERATORS();
   ATOM_COUNT = static_cast<int>(total);
 }
 
 void SUPERCELL_ATOMS() {
+  const bool refused_before = structure_refusal_held();
+  // The atoms as read are the asymmetric unit: the supercell is filled from
+  // their orbits, the list SITE_INFO ALL makes.
+  if (cell_atoms.empty() && STRUCTURE_HAS_SPACE_GROUP() && SPG.Multiplicity > 1) {
+    WRITE_INFO("");
+    WRITE_INFO("  > SUPERCELL: the orbits of the atoms under " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
+               " are made first (the list of SITE_INFO ALL), and the supercell is filled from them");
+    const bool all = site_info_all, details = SHOW_DETAILS;
+    site_info_all = true;
+    SHOW_DETAILS = false;
+    GET_SITE_INFO("");
+    site_info_all = all;
+    SHOW_DETAILS = details;
+    WRITE_INFO("    " + std::to_string(cell_atoms.size()) + " atoms in the cell from " + std::to_string(ATOM_COUNT) +
+               " atoms read");
+  }
   std::vector<ATOM_ENTRY> atoms;
   if (!cell_atoms.empty()) {
     for (const auto& c : cell_atoms) {
@@ -176,6 +202,7 @@ void SUPERCELL_ATOMS() {
     for (int i = 1; i <= ATOM_COUNT; ++i) atoms.push_back(atom_entry(i));
   }
   GENERATE_ATOMS_IN_SUPERCELL(atoms);
+  if (refused_before) carry_structure_refusal();
 }
 
 }  // namespace tessor

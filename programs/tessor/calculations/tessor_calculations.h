@@ -172,6 +172,8 @@ void get_MOVE_string(std::string& text);
 bool SPACE_GROUP_DEFINED();
 bool STRUCTURE_HAS_SPACE_GROUP();
 void SPACE_GROUP_INFO();
+// The job's operator list (the texts and matrices) made from SPG.
+void SET_JOB_OPERATORS();
 void WRITE_SYMM_OP_REDUCED_SET();
 void GET_SITE_INFO(std::string_view mode);
 void GET_ATOMBET_CTR(const brtl::Vec3f& x, std::array<float, 6>& betas,

@@ -78,7 +78,15 @@ bool matrix_moves_group();
 // tables hold: R on rhombohedral axes to hexagonal ones).  What stays as it
 // was in the old cell is said on the screen, and a group kept so is noted:
 // the structure files refuse it in the new cell.
+// Axes that are no lattice vectors of the structure (a row of the matrix
+// neither integral nor integral plus a centring vector of its group, or of
+// P with no group) make a cell that holds another crystal: the group is
+// kept as it was, and the structure files are refused until a cell or a
+// group is given anew.
 void TURN_GROUP_AND_ATOMS(bool atoms_moved);
+// The rows of the current matrix that are no lattice vectors of the
+// structure's group (of P with no group), as "a' = 1/2 1/2 0"; none: empty.
+std::vector<std::string> axes_off_lattice();
 // The reflections held written in the new cell (file named after the
 // reflection file with "_trans.HKL") and read back; false when a file
 // could not be written.

@@ -348,6 +348,10 @@ void TRANSF_COORD() {
   for (int i = 1; i <= nb_atoms; ++i) {
     auto k = static_cast<std::size_t>(i);
     Vec3f x = mul(q, atom_coord[k]);
+    // A coordinate the matrix takes beyond the readers' bound is brought
+    // back by whole lattice translations: the same atom of the crystal.
+    for (float& c : x)
+      if (std::fabs(c) > max_fractional_coordinate) c -= std::floor(c);
     new_atom_coord[k] = x;
     WRITE_INFO("  ATOM " + field6(atom_label[k].view()) + field6(atom_type[k].view()) + " " + edit_f(x[0], 10, 6) +
                " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));
@@ -372,8 +376,75 @@ bool matrix_moves_atoms() { return std::fabs(transf_matrix_det) - 1.0f < 0.001f;
 
 bool matrix_moves_group() { return std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f; }
 
+namespace {
+// A matrix element as typed: a fraction of denominator up to 12, else its
+// decimals.
+std::string element_text(float v) {
+  for (int d = 1; d <= 12; ++d) {
+    const float n = v * static_cast<float>(d);
+    if (std::fabs(n - std::round(n)) < 1.0e-4f) {
+      const long k = std::lround(n);
+      return std::to_string(k) + (d == 1 || k == 0 ? std::string() : "/" + std::to_string(d));
+    }
+  }
+  return std::string(brtl::trim(brtl::fmt::free_field(v, 8, 4)));
+}
+}  // namespace
+
+std::vector<std::string> axes_off_lattice() {
+  // The lattice translations of the group: its operators of identity
+  // rotation, the origin first.
+  std::vector<Vec3f> centring{Vec3f{0, 0, 0}};
+  if (STRUCTURE_HAS_SPACE_GROUP()) {
+    const int n = std::min<int>(space_group.Multiplicity, static_cast<int>(space_group.SymOp.size()));
+    for (int k = 0; k < n; ++k) {
+      const auto& op = space_group.SymOp[static_cast<std::size_t>(k)];
+      bool identity = true;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) identity = identity && op.Rot[i][j] == (i == j ? 1 : 0);
+      if (identity) centring.push_back({op.Tr[0], op.Tr[1], op.Tr[2]});
+    }
+  }
+  auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1.0e-3; };
+  std::vector<std::string> off;
+  static const char* const axis[3] = {"a'", "b'", "c'"};
+  for (int i = 0; i < 3; ++i) {
+    const auto& r = current_matrix[static_cast<std::size_t>(i)];
+    const bool on = std::any_of(centring.begin(), centring.end(), [&](const Vec3f& c) {
+      return whole(static_cast<double>(r[0]) - c[0]) && whole(static_cast<double>(r[1]) - c[1]) &&
+             whole(static_cast<double>(r[2]) - c[2]);
+    });
+    if (on) continue;
+    std::string row = std::string(axis[i]) + " =";
+    for (int j = 0; j < 3; ++j) row += " " + element_text(r[static_cast<std::size_t>(j)]);
+    off.push_back(row);
+  }
+  return off;
+}
+
 void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   const bool had_group = STRUCTURE_HAS_SPACE_GROUP();
+  // A cell whose axes are no lattice vectors holds another crystal: neither
+  // the group nor the atoms can follow it.
+  if (Update_parameters && (had_group || nb_atoms > 0)) {
+    const std::vector<std::string> off = axes_off_lattice();
+    if (!off.empty()) {
+      std::string rows;
+      for (const std::string& r : off) rows += (rows.empty() ? "" : ", ") + r;
+      const std::string of = had_group ? "the space group " + std::string(brtl::trim(space_group_symbol.view()))
+                                       : std::string("the primitive lattice (no space group)");
+      const std::string det(brtl::trim(brtl::fmt::free_field(std::fabs(transf_matrix_det), 8, 3)));
+      WRITE_INFO("");
+      WRITE_INFO("  !! The new axes are no lattice vectors of " + of + " (" + rows +
+                 "; neither integral nor integral plus a centring vector): the new cell holds another crystal");
+      WRITE_INFO(had_group ? "  !! The space group is kept as it was, and the structure files are refused in this cell"
+                           : "  !! The structure files are refused in this cell");
+      WRITE_INFO("");
+      note_structure_refusal("The new axes are no lattice vectors of " + of + " (" + rows + ", |determinant| " +
+                                 det + ")");
+      return;
+    }
+  }
   // Turned already by the SHELX file written in the new cell (a keyword
   // file's road): it is not turned twice.
   if (had_group && !group_turned) {
@@ -728,10 +799,11 @@ void FIND_NEW_GROUP() {
     WRITE_INFO("");
     WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
     const std::string old(brtl::trim(space_group_symbol.view()));
-    // Only a matrix of |det| 1 gives the group by these operators; after
-    // another the group is kept as it was, and the structure files refuse
-    // it in the new cell.
-    if (!built || !matrix_moves_group()) {
+    // A matrix of |det| 1, or below 1 with axes that are lattice vectors of
+    // the group (the primitive cell of a centred one; other axes never come
+    // here), gives the group by these operators; after a larger cell the
+    // group is kept as it was, and the structure files refuse it there.
+    if (!built || std::fabs(transf_matrix_det) > 1.001f) {
       if (matrix_moves_group()) WRITE_INFO("  !! the space group " + old + " is kept as it was in the old cell");
       return;
     }

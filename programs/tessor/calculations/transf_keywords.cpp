@@ -136,21 +136,36 @@ void parse_matrix() {
     current_matrix = m;
     matrix_number = 0;
   } else if (nb_arg >= 9) {
-    // Any p/q or decimal; an unreadable element keeps its value.  An
-    // element beyond the bound refuses the line, the matrix held kept.
+    // Any p/q or decimal.  An element that is no number, or beyond the
+    // bound, refuses the line, the matrix held kept (a word passed over
+    // took the next for that element, another matrix without a word).
     brtl::Mat3f m = current_matrix;
     for (int e = 0; e < 9; ++e) {
       float v = 0;
       bool refused = false;
       if (!element("MATRIX", e + 1, v, refused)) {
         if (refused) return;
-        continue;
+        WRITE_INFO("");
+        WRITE_INFO("  ! MATRIX: a value cannot be read as a number: " + brtl::bounds::no_number(arg(e + 1)) + " !");
+        WRITE_INFO("");
+        WHERE_IN_KEYWORD_FILE();
+        return;
       }
       if (!KEYWORD_VALUE_IN_RANGE(v, -max_matrix_element, max_matrix_element, "MATRIX", arg(e + 1))) return;
       m[e / 3][e % 3] = v;
     }
     current_matrix = m;
     matrix_number = 0;
+    // Words after the nine that are no UPDATE or NO_UPDATE are told.
+    std::string ignored;
+    for (int i = 10; i <= nb_arg; ++i)
+      if (!begins(arg(i), "UPDATE") && !begins(arg(i), "NO_UPDATE")) ignored += " " + arg(i);
+    if (!ignored.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! " + brtl::bounds::takes_numbers("MATRIX", 9, ignored) + " !");
+      WRITE_INFO("");
+      WHERE_IN_KEYWORD_FILE();
+    }
   } else {
     CHECK_ARG_NB("9", "MATRIX");
     return;
@@ -215,6 +230,8 @@ void transformation_sequence() {
     WRITE_INFO("");
     return;
   }
+  // A structure refused already stays refused in the new cell.
+  const bool refused_before = structure_refusal_held();
   if (cell_defined) TRANSF_CELL_PARAMETERS();
   if (nb_hkl > 0) TRANSF_HKL();
   const bool atoms_moved = nb_atoms > 0 && matrix_moves_atoms();
@@ -225,8 +242,9 @@ void transformation_sequence() {
   const bool batch = keyword_source == KeywordSource::file;
   const bool shelx_job = input_ins_file || INS_FILE_KNOWN;
   new_group_found = group_turned = false;
-  if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f) CREATE_NEW_INS();
+  if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f && axes_off_lattice().empty()) CREATE_NEW_INS();
   TURN_GROUP_AND_ATOMS(atoms_moved);
+  if (refused_before && Update_parameters) carry_structure_refusal();
   if (!batch && std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && shelx_job) CREATE_TRANSF_INS();
   if (!face_indices.empty()) TRANSF_FACES();
 }
@@ -328,6 +346,7 @@ void run_conversion(bool to_hex) {
   current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(matrix_number)];
   CHECK_MATRICE(current_matrix);
   if (!cell_defined) return;
+  const bool refused_before = structure_refusal_held();
   TRANSF_CELL_PARAMETERS();
   // The cell replaced, the atoms and the group go with it, as after MATRIX.
   if (!Update_parameters) return;
@@ -335,6 +354,7 @@ void run_conversion(bool to_hex) {
   if (atoms_moved) TRANSF_COORD();
   new_group_found = group_turned = false;
   TURN_GROUP_AND_ATOMS(atoms_moved);
+  if (refused_before) carry_structure_refusal();
 }
 
 const std::initializer_list<std::string_view> HKLF5_NAMES = {"HKLF5", "CREATE_HKLF5"};

@@ -2,6 +2,7 @@
 // obverse/reverse twin of a rhombohedral crystal), the translation of the
 // atoms and the conversion between Euler and kappa goniometer angles.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "BRTL_Math_General_core.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_calculations.h"
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
@@ -165,11 +167,45 @@ void TRANSL_COORD() {
     brtl::Vec3f x{};
     for (int c = 0; c < 3; ++c)
       x[c] = static_cast<float>(translation_sign) * atom_coord[n][c] + translation_vector[static_cast<std::size_t>(c)];
+    // A coordinate moved beyond the readers' bound is brought back by whole
+    // lattice translations: the same atom of the crystal.
+    for (float& c : x)
+      if (std::fabs(c) > max_fractional_coordinate) c -= std::floor(c);
     WRITE_INFO("  ATOM " + field6(atom_label[n].view()) + field6(atom_type[n].view()) + " " + f::edit_f(x[0], 10, 6) +
                " " + f::edit_f(x[1], 10, 6) + " " + f::edit_f(x[2], 10, 6));
     if (Update_parameters) atom_coord[n] = x;
   }
   WRITE_INFO("");
+  if (!Update_parameters || !STRUCTURE_HAS_SPACE_GROUP()) return;
+  // The group of the moved atoms is the held one shifted, (W, s w + (I - W) t)
+  // for each operator (W, w): where that is not the group held (modulo its
+  // lattice), the operators no longer map the atoms onto each other.
+  const int n = std::min<int>(space_group.Multiplicity, static_cast<int>(space_group.SymOp.size()));
+  const float s = static_cast<float>(translation_sign);
+  auto same_mod_1 = [](float a, float b) {
+    const float d = std::fabs((a - b) - std::round(a - b));
+    return d < 2.0e-3f;
+  };
+  bool kept = true;
+  for (int k = 0; k < n && kept; ++k) {
+    const auto& op = space_group.SymOp[static_cast<std::size_t>(k)];
+    std::array<float, 3> w{};
+    for (int i = 0; i < 3; ++i) {
+      w[static_cast<std::size_t>(i)] = s * op.Tr[i] + translation_vector[static_cast<std::size_t>(i)];
+      for (int j = 0; j < 3; ++j)
+        w[static_cast<std::size_t>(i)] -= static_cast<float>(op.Rot[i][j]) * translation_vector[static_cast<std::size_t>(j)];
+    }
+    kept = std::any_of(space_group.SymOp.begin(), space_group.SymOp.begin() + n, [&](const auto& o) {
+      return o.Rot == op.Rot && same_mod_1(o.Tr[0], w[0]) && same_mod_1(o.Tr[1], w[1]) && same_mod_1(o.Tr[2], w[2]);
+    });
+  }
+  if (kept) return;
+  const std::string symbol(brtl::trim(space_group_symbol.view()));
+  WRITE_INFO("  !! The space group " + symbol + " moved with the atoms is not the group held: it is kept as it was,");
+  WRITE_INFO("  !! and SPGR of the group at the new origin gives it (the structure files are refused until then)");
+  WRITE_INFO("");
+  note_structure_refusal("The atoms were moved to another origin, where the space group " + symbol +
+                             " held is not theirs (SPGR gives the group at the new origin)");
 }
 
 void INSIDE_COORD(brtl::Vec3f& x) {

@@ -145,30 +145,50 @@ double fraction(const std::string& f) {
   return s == std::string::npos ? std::stod(f) : std::stod(f.substr(0, s)) / std::stod(f.substr(s + 1));
 }
 
-// "    MATRIX 1 0 0 0 1 0 1 0 1 [with the origin then moved to x,y,z of the
-// new cell] turns the structure into P 1 21/c 1." after the refusal.
-bool advised_change(const std::string& screen, std::size_t from, M3& rows, V3& origin, std::string& line) {
-  const std::size_t at = screen.find("\n    MATRIX ", from);
+// The keywords said after the refusal, in the order they are typed:
+// "    MATRIX 1 0 0 0 1 0 1 0 1 turns the structure into P 1 21/c 1." or, with
+// a change of origin, "    [MATRIX ..., then ]TRANSLATION -1/8 -1/8 -1/8,
+// then SPGR F d -3 m turn the structure into F d -3 m.": the rows of the
+// matrix (the identity where none is said), the new origin (the opposite of
+// the translation) and the keywords themselves.
+bool advised_change(const std::string& screen, std::size_t from, M3& rows, V3& origin, std::string& line,
+                    std::vector<std::string>& keywords) {
+  std::size_t at = std::string::npos;
+  for (const char* first : {"\n    MATRIX ", "\n    TRANSLATION "}) at = std::min(at, screen.find(first, from));
   if (at == std::string::npos) return false;
   line = screen.substr(at + 5, screen.find('\n', at + 1) - at - 5);
-  std::istringstream in(line.substr(7));
-  for (auto& row : rows)
-    for (double& v : row)
-      if (!(in >> v)) return false;
+  const std::size_t into = line.find(" the structure into ");
+  if (into == std::string::npos) return false;
+  const bool then = line.find(", then ") != std::string::npos;
+  if (line.substr(into - (then ? 5 : 6), then ? 5 : 6) != (then ? " turn" : " turns")) return false;
+  std::string said = line.substr(0, into - (then ? 5 : 6));
+  rows = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   origin = {0, 0, 0};
-  const std::string moved = "with the origin then moved to ";
-  const std::size_t o = line.find(moved);
-  if (o != std::string::npos) {
-    std::string xyz = line.substr(o + moved.size());
-    xyz = xyz.substr(0, xyz.find(' '));
-    std::istringstream parts(xyz);
-    std::string p;
-    for (double& v : origin) {
-      if (!std::getline(parts, p, ',')) return false;
-      v = fraction(p);
+  keywords.clear();
+  for (std::size_t p = 0; p != std::string::npos;) {
+    const std::size_t next = said.find(", then ", p);
+    const std::string k = said.substr(p, next == std::string::npos ? std::string::npos : next - p);
+    p = next == std::string::npos ? next : next + 7;
+    keywords.push_back(k);
+    std::istringstream in(k);
+    std::string word;
+    in >> word;
+    if (word == "MATRIX") {
+      for (auto& row : rows)
+        for (double& v : row)
+          if (!(in >> v)) return false;
+    } else if (word == "TRANSLATION") {
+      for (double& v : origin) {
+        std::string f;
+        if (!(in >> f)) return false;
+        v = -fraction(f);
+      }
+    } else if (word != "SPGR") {
+      return false;
     }
   }
-  return line.find(" turns the structure into ") != std::string::npos;
+  // A change of origin is given to the atoms, then the group of that origin.
+  return keywords.back().rfind(origin == V3{0, 0, 0} ? "MATRIX" : "SPGR", 0) == 0;
 }
 
 struct CelSettings : tessor_test::OwnFolder {
@@ -239,7 +259,8 @@ TEST_F(CelSettings, ASettingTheNumberDoesNotNameIsRefusedWithTheChangeToIt) {
       M3 rows{};
       V3 origin{};
       std::string line;
-      ASSERT_TRUE(advised_change(r.screen, at, rows, origin, line)) << r.screen.substr(at);
+      std::vector<std::string> keywords;
+      ASSERT_TRUE(advised_change(r.screen, at, rows, origin, line, keywords)) << r.screen.substr(at);
       SCOPED_TRACE(line);
       const std::vector<Op> t = turned(s.ops, rows, origin);
       EXPECT_EQ(keys(t), keys(s.defaults));
@@ -248,21 +269,23 @@ TEST_F(CelSettings, ASettingTheNumberDoesNotNameIsRefusedWithTheChangeToIt) {
   }();
 }
 
-// The matrix said, given to MATRIX, leads to the setting of the number: the
-// CEL file is then written with it (the settings of a change of basis with
-// no origin shift and determinant 1).
-TEST_F(CelSettings, TheMatrixSaidLeadsToAFileOfTheNumber) {
+// The keywords said, typed in their order, lead to the setting of the
+// number, origin choices and rhombohedral axes included (Si of origin 1
+// moved by -1/8 -1/8 -1/8, then read in F d -3 m): the CEL file is then
+// written with it, and nothing is refused on the way.
+TEST_F(CelSettings, TheKeywordsSaidLeadToAFileOfTheNumber) {
   for (const Case& c : cases) [&] {
-    if (std::string(c.name) != "i2a" && std::string(c.name) != "pbnm" && std::string(c.name) != "thpp") return;
     SCOPED_TRACE(c.name);
     const InCaseFolder in(c);
     auto r = run_case(c, "CREATE_CEL FILE=s.cel;");
     M3 rows{};
     V3 origin{};
     std::string line;
-    ASSERT_TRUE(advised_change(r.screen, 0, rows, origin, line)) << r.screen;
-    const std::string matrix = line.substr(0, line.find(" turns"));
-    r = tessor_test::run_tessor({";" + c.read + ";" + matrix + ";CREATE_CEL FILE=n.cel;"});
+    std::vector<std::string> keywords;
+    ASSERT_TRUE(advised_change(r.screen, 0, rows, origin, line, keywords)) << r.screen;
+    std::string typed;
+    for (const std::string& k : keywords) typed += k + ";";
+    r = tessor_test::run_tessor({";" + c.read + ";" + typed + "CREATE_CEL FILE=n.cel;"});
     const std::string cel = fs::exists("N.CEL") ? tessor_test::read_file("N.CEL") : std::string();
     EXPECT_EQ(r.status, 0) << r.screen;
     const auto lines = tessor_test::lines_of(cel);
@@ -270,6 +293,7 @@ TEST_F(CelSettings, TheMatrixSaidLeadsToAFileOfTheNumber) {
     char want[16];
     std::snprintf(want, sizeof want, "rgnr %3d\r", oracle().at(c.setting).number);
     EXPECT_EQ(lines.back(), want) << cel;
+    EXPECT_EQ(r.screen.find("can not be performed"), std::string::npos) << r.screen;
   }();
 }
 

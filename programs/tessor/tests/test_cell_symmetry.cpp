@@ -377,8 +377,10 @@ namespace {
 // ---------------------------------------------------------------- supercell
 
 TEST_F(CellSymmetry, SupercellCopiesInTheirOrderAndTheCellScaledOnce) {
+  // In P 1 the atom is its own orbit (in another group the orbits are made
+  // first: test_setting_changes.cpp).
   kw("CELL 4 5 6 90 90 90");
-  kw("SPGR P 21/c");
+  kw("SPGR P 1");
   kw("ATOM C1 C 0.2 0.3 0.4");
   kw("SUPERCELL 2 2 2");
   ASSERT_EQ(ATOM_COUNT, 8);

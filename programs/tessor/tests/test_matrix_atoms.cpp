@@ -121,8 +121,8 @@ struct MatrixAtoms : tessor_test::OwnFolder {
 
 // Every writer after the matrix writes the atoms in the new cell, on both
 // roads: the keyword list of the command line on CIF copies, and a keyword
-// file on a SHELX file.  A cubic-like permutation, a monoclinic a + c (a
-// non-zero U13 from U11 and U33) and a matrix of determinant 1/2.
+// file on a SHELX file.  A cubic-like permutation and a monoclinic a + c (a
+// non-zero U13 from U11 and U33).
 TEST_F(MatrixAtoms, DisplacementTermsTurnWithTheCoordinatesInEveryWriter) {
   const struct {
     const char* oracle;
@@ -137,8 +137,6 @@ TEST_F(MatrixAtoms, DisplacementTermsTurnWithTheCoordinatesInEveryWriter) {
       {"batio3_bca", "cod_BaTiO3.cif", "CaTiO3.cif", "0 1 0 0 0 1 1 0 0", false, "tessor_.cif", "tessor__CIF.INS",
        "tessor__CIF.PCR"},
       {"thpp_apc", "thpp.cif", "thpp.cif", "1 0 1 0 1 0 0 0 1", false, "tessor_.cif", "tessor__CIF.INS",
-       "tessor__CIF.PCR"},
-      {"thpp_half", "thpp.cif", "thpp.cif", "0.5 0 0.5 0 1 0 -0.5 0 0.5", false, "tessor_.cif", "tessor__CIF.INS",
        "tessor__CIF.PCR"},
       {"thpp_ins_bca", "thpp.ins", "thpp.ins", "0 1 0 0 0 1 1 0 0", true, "thpp_ins.CIF", "tessor.ins",
        "thpp_INS.PCR"},
@@ -205,12 +203,21 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
       << r.screen;
   EXPECT_FALSE(std::filesystem::exists("tessor_.cif"));
 
-  // Determinant 1/2 moves the atoms but keeps the group; 1 keeps nothing.
-  r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0.5 0 0 0 1 0 0 0 1;"});
+  // Determinant 1/2 of an axis a/2, no lattice vector of P 4 m m: another
+  // crystal, whose group is kept and whose files are refused; 1 keeps nothing.
+  r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0.5 0 0 0 1 0 0 0 1;CREATE_CIF;"});
   EXPECT_EQ(r.screen.find("the atoms keep"), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find("  !! |determinant| 0.500 not 1: the space group P 4 m m is kept as it was in the old cell\n"),
+  EXPECT_NE(r.screen.find("  !! The new axes are no lattice vectors of the space group P 4 m m (a' = 1/2 0 0; neither "
+                          "integral nor integral plus a centring vector): the new cell holds another crystal\n"
+                          "    !! The space group is kept as it was, and the structure files are refused in this cell\n"),
             std::string::npos)
       << r.screen;
+  EXPECT_NE(r.screen.find("  The new axes are no lattice vectors of the space group P 4 m m (a' = 1/2 0 0, "
+                          "|determinant| 0.500), and a\n    CIF file holds a structure in its cell : CREATE_CIF can not "
+                          "be performed !\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_FALSE(std::filesystem::exists("tessor_.cif"));
   r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 0 1 0 0 0 1 1 0 0;"});
   EXPECT_EQ(r.screen.find("|determinant|"), std::string::npos) << r.screen;
   // A group in the new cell that no symbol of the tables names (P 4 m m

@@ -121,24 +121,28 @@ TEST(CorrectRuns, TessorChainsOfMatricesAndAxisConversionsGiveCctbxChangeOfBasis
 }
 
 // A group the new cell cannot hold as a setting of the tables (a doubled
-// axis adds a translation no lattice letter names; P 63/m on rhombohedral
-// axes): the structure files asked for next are refused with the reason, as
-// other refused files of a keyword line are, and none is written with the
-// group of the old cell.
+// axis adds a translation no lattice letter names), or a cell whose axes
+// are no lattice vectors of the crystal (P 63/m on rhombohedral axes; the
+// rhombohedral axes of the reverse setting of an obverse R -3 c, which
+// hold another crystal whatever group is given): the structure files asked
+// for next are refused with the reason, as other refused files of a
+// keyword line are, and none is written with the group of the old cell.
 TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
   const struct {
     const char* name;
     const char* job;
     const char* step;
     const char* group;
+    const char* off;  // the axes that are no lattice vectors, "" for none
   } cases[] = {
       {"doubled_a", "CELL 4 4 4.2 90 90 90;SPGR P 4 m m;ATOM Ti1 Ti 0.5 0.5 0.48", "MATRIX 2 0 0 0 1 0 0 0 1",
-       "P 4 M M"},
-      {"p63m_rhomb", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "HEX_RHOMB", "P 63/M"},
-      {"p63m_hex", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "RHOMB_HEX", "P 63/M"},
-      // Rhombohedral axes of the reverse setting: SPGR ... :R is the road.
+       "P 4 M M", ""},
+      {"p63m_rhomb", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "HEX_RHOMB", "P 63/M",
+       "a' = 2/3 1/3 1/3, b' = -1/3 1/3 1/3, c' = -1/3 -2/3 1/3, |determinant| 0.333"},
+      {"p63m_hex", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "RHOMB_HEX", "P 63/M", ""},
       {"rm3c_reverse_axes", "CELL 4.7589 4.7589 12.991 90 90 120;SPGR R -3 c;ATOM Al1 Al 0 0 0.35216",
-       "MATRIX -2/3 -1/3 1/3 1/3 -1/3 1/3 1/3 2/3 1/3", "R -3 C"},
+       "MATRIX -2/3 -1/3 1/3 1/3 -1/3 1/3 1/3 2/3 1/3", "R -3 C",
+       "a' = -2/3 -1/3 1/3, b' = 1/3 -1/3 1/3, c' = 1/3 2/3 1/3, |determinant| 0.333"},
   };
   for (const auto& c : cases) [&] {
     SCOPED_TRACE(c.name);
@@ -147,17 +151,22 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
     const auto r = tessor_test::run_tessor({";" + std::string(c.job) + ";" + c.step +
                                             ";CREATE_CIF FILE=n.cif;CREATE_INS FILE=n.ins;CREATE_PCR FILE=n.pcr;"});
     EXPECT_EQ(r.status, 0) << r.screen;
+    const std::string why = *c.off ? "  The new axes are no lattice vectors of the space group " + std::string(c.group) +
+                                         " (" + c.off + "), "
+                                   : "  The space group " + std::string(c.group) +
+                                         " was not turned with the cell (no setting of the tables holds it in the new "
+                                         "cell), ";
     for (const char* kind : {"CIF", "INS", "PCR"}) {
-      EXPECT_NE(r.screen.find("  The space group " + std::string(c.group) +
-                              " was not turned with the cell (no setting of the tables holds it in the new cell), "
-                              "and a\n    " + kind + " file holds a structure in its cell : CREATE_" + kind +
+      EXPECT_NE(r.screen.find(why + "and a\n    " + kind + " file holds a structure in its cell : CREATE_" + kind +
                               " can not be performed !\n"),
                 std::string::npos)
           << kind << "\n"
           << r.screen;
       for (const char* name : {"n.", "N."}) EXPECT_FALSE(fs::exists(std::string(name) + kind)) << kind;
     }
-    const bool r_group = c.group[0] == 'R';
+    // An R group on rhombohedral axes it was not turned into: the road to
+    // the tables' axes is named (never for axes of another crystal).
+    const bool r_group = c.group[0] == 'R' && !*c.off;
     EXPECT_EQ(r.screen.find("  SPGR R -3 c :R gives the group on the rhombohedral axes of the tables (those of "
                             "HEX_RHOMB)\n") != std::string::npos,
               r_group)

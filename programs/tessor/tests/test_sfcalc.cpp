@@ -626,7 +626,8 @@ TEST_F(Sfcalc, HighPatternCountsWidenTheirFields) {
   } cases[] = {
       {"[PATTERN SIMULATION]\nX_pattern_scale = 1000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n", 1.0e7},
       {"[PATTERN SIMULATION]\nX_pattern_scale = 100000000\n", std::string(nacl) + "WAVE 1.5\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n", 1.0e7},
-      {"[PATTERN SIMULATION]\n",
+      // Galena's supercell of its 8 atoms a cell (the orbits of the two read).
+      {"[PATTERN SIMULATION]\nX_pattern_scale = 0.05\n",
        "TITL galena\nCELL 5.936 5.936 5.936 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nATOM Pb1 Pb 0 0 0\n"
        "ATOM S1 S 0.5 0.5 0.5\nSUPERCELL 3 3 3\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=120 PAT\n",
        3.0e9},

@@ -193,12 +193,14 @@ TEST(StructureValues, AStructureReadAfterAnotherWritesWhatItWritesReadFirst) {
 // take the U_ij turned by the operator that gives their position.
 TEST(StructureValues, SupercellCopiesTakeTheValuesOfTheirAtom) {
   const AtomWritten cases[] = {
-      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "Ti_2", 0.00532, "Uiso", 1.0, {}},
-      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_1", 0.00760, "Uiso", 1.0, {}},
-      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_2", 0.00760, "Uiso", 1.0, {}},
-      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ba1_2", 0.00727, "Uani", 1.0,
+      // The supercell of the atoms as read is filled from their orbits:
+      // copy k of orbit atom j of an atom is labelled atom_j_k.
+      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "Ti_1_2", 0.00532, "Uiso", 1.0, {}},
+      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_1_1", 0.00760, "Uiso", 1.0, {}},
+      {"READ_CIF TiO2_rutile.cif;SUPERCELL 2 1 1;CREATE_CIF", "O_4_2", 0.00760, "Uiso", 1.0, {}},
+      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ba1_1_2", 0.00727, "Uani", 1.0,
        {0.0055, 0.0055, 0.0108, 0.0, 0.0, 0.0}},
-      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ti1_2", 0.005, "Uiso", 1.0, {}},
+      {"READ_CIF BaTiO3.cif;SUPERCELL 1 1 2;CREATE_CIF", "Ti1_1_2", 0.005, "Uiso", 1.0, {}},
       // U11 U22 U33 U23 U13 U12: -x+1/2, y+1/2, -z+1/2 turns the signs of
       // U23 and U12 of F1 (0.03596 0.02944 0.01904 -0.00761 -0.00298 -0.00009).
       {"READ_INS thpp.ins;SITE_INFO F1;SUPERCELL 1 1 1;CREATE_CIF", "F1_1_1", 0.02817, "Uani", 1.0,
@@ -221,7 +223,8 @@ TEST(StructureValues, SupercellCopiesTakeTheValuesOfTheirAtom) {
     EXPECT_NEAR(b, (type == "Ti" ? 0.00532 : 0.00760) * 78.95684, 1e-4) << l;
     EXPECT_NEAR(occ, 1.0, 1e-5) << l;
   }
-  EXPECT_EQ(rows, 4) << pcr;
+  // 2 Ti and 4 O in the cell of rutile, twice.
+  EXPECT_EQ(rows, 12) << pcr;
 }
 
 }  // namespace

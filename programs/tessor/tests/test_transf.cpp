@@ -126,15 +126,19 @@ TEST_F(Transf, GroupAndCellInTheNewBasisAgreeWithCctbx) {
     ASSERT_TRUE(SPACE_GROUP_DEFINED());
     kw("MAT " + axes);
     ASSERT_EQ(matrix_number, 0);
-    // The dispatcher seeks the group for |det| = 1 only; the routine serves
-    // any invertible matrix.
-    if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) > 0.001f) FIND_NEW_GROUP();
+    // The dispatcher turns the group for |det| = 1, and below 1 where the
+    // new axes are lattice vectors (a primitive cell of I 4 or F m -3 m); the
+    // routine serves any invertible matrix.
+    const bool turned = group_turned;
+    if (!turned) FIND_NEW_GROUP();
     std::vector<float> want = numbers(r.f[2]);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(unit_cell.param[i], want[static_cast<std::size_t>(i)], 2e-3f);
       EXPECT_NEAR(unit_cell.angle[i], want[static_cast<std::size_t>(i + 3)], 2e-2f);
     }
-    EXPECT_EQ(space_group.Number, std::stoi(r.f[3]));
+    // A group turned into a setting no table holds is known by its
+    // operators alone (number 0); they are compared below.
+    if (!turned || space_group.Number != 0) EXPECT_EQ(space_group.Number, std::stoi(r.f[3]));
     std::set<std::vector<int>> got, exp;
     for (const auto& t : symm_op_full_text) got.insert(op_key(t));
     for (const auto& t : split(r.f[4], ';')) exp.insert(op_key(t));

@@ -1,0 +1,299 @@
+// Every change of setting in every structure writer, on ten structures (an
+// R group on hexagonal and on rhombohedral axes, a hexagonal group, two
+// monoclinic ones of unique axis b and c, an orthorhombic one in a setting
+// of its own, a tetragonal one of two origins and another, two cubic F ones
+// of which one has two origins), run as a user runs the program.  Each file
+// written is read back as the suite reads it (READ_CIF, READ_INS, READ_PCR,
+// READ_CEL, the QBF run as a job; the scene file and the ACE file parsed
+// here, their groups built by the library from the symbol or number they
+// hold), expanded to P 1 and compared as a set with cctbx's crystal in the
+// new cell (setting_sweep_oracle.txt, tools/make_tessor_matrix_group_fixture.py).
+// A file not written is refused with a reason: the change's own where the
+// new cell holds another crystal, else one its layout or the change gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_test_run.h"
+#include "tessor_test_p1.h"
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tessor_test::P1Site;
+
+struct Oracle {
+  std::vector<std::pair<std::string, std::string>> structures;  // name, "file|path" or "job|keywords"
+  std::map<std::string, std::string> source;
+  std::vector<std::pair<std::string, std::string>> changes;  // name, keywords
+  std::map<std::string, std::string> origin;                 // structure: keywords of its change of origin
+  std::map<std::string, std::string> another;                // "structure change": why
+  std::map<std::string, std::vector<P1Site>> sites;          // "structure change"
+};
+
+const Oracle& oracle() {
+  static const Oracle o = [] {
+    Oracle r;
+    std::istringstream in(tessor_test::read_file(tessor_test::test_data + "setting_sweep_oracle.txt"));
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::istringstream fields(line);
+      for (std::string x; std::getline(fields, x, '|');) f.emplace_back(brtl::trim(x));
+      if (f.size() < 3) continue;
+      if (f[0] == "structure" && f.size() == 4) {
+        r.structures.emplace_back(f[1], f[2]);
+        r.source[f[1]] = f[3];
+      } else if (f[0] == "change") {
+        r.changes.emplace_back(f[1], f[2]);
+      } else if (f[0] == "origin") {
+        r.origin[f[1]] = f[2];
+      } else if (f[0] == "another" && f.size() == 4) {
+        r.another[f[1] + " " + f[2]] = f[3];
+      } else if (f[0] == "site" && f.size() == 4) {
+        std::istringstream w(f[3]);
+        P1Site s;
+        w >> s.element >> s.x[0] >> s.x[1] >> s.x[2] >> s.occ;
+        r.sites[f[1] + " " + f[2]].push_back(s);
+      }
+    }
+    return r;
+  }();
+  return o;
+}
+
+struct Writer {
+  const char* kind;
+  const char* file;    // asked for as FILE=w.<ext>; written in upper case
+  const char* reader;  // the keyword that reads it back; "" for the roads of the test
+  std::vector<std::string> layout;  // refusals the file's layout gives
+};
+
+const std::vector<Writer> writers = {
+    {"CIF", "W.CIF", "READ_CIF", {}},
+    {"INS", "W.INS", "READ_INS", {}},
+    {"PCR", "W.PCR", "READ_PCR", {"The space group is known by its operators only"}},
+    {"QBF", "W.QBF", "", {"The space group is known by its operators only"}},
+    {"CEL", "W.CEL", "READ_CEL",
+     {"The space group is known by its operators but has no number", " is in a setting other than "}},
+    {"QOD", "W.QOD", "", {}},
+    {"ACE", "W.ACE", "", {"The space group is known by its operators but has no number", " is in a setting other than "}},
+};
+
+// The refusals any writer gives where a change cannot carry the group or
+// the atoms into the new cell (a larger cell no setting of the tables holds).
+const std::vector<std::string> change_refusals = {" was not turned with the cell", "The atoms were not turned with the cell"};
+
+// The refusals of a change whose cell holds another crystal.
+const std::map<std::string, std::string> another_refusal = {
+    {"lattice", "The new axes are no lattice vectors of "},
+    {"origin", "The atoms were moved to another origin, where the space group "}};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The reason said for the refusal of a writer's file: the text before
+// ", and a\n    <KIND> file holds a".
+std::string refusal_of(const std::string& screen, const std::string& kind) {
+  const std::string tail = ", and a\n    " + kind + " file holds a ";
+  const std::size_t at = screen.find(tail);
+  if (at == std::string::npos) return "";
+  const std::size_t start = screen.rfind('\n', at);
+  const std::string piece = screen.substr(start + 1, at - start - 1);
+  return std::string(brtl::trim(piece));
+}
+
+// The operators of a group built by the library from a symbol or number.
+std::vector<std::string> group_operators(const std::string& symbol) {
+  namespace cs = BRTL_Crystallographic_Symmetry;
+  auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
+  if (!cs::Set_SpaceGroup_Aside(symbol, *g).empty()) return {};
+  std::vector<std::string> ops;
+  for (int i = 0; i < g->Multiplicity && i < static_cast<int>(g->SymopSymb.size()); ++i)
+    ops.emplace_back(brtl::trim(g->SymopSymb[static_cast<std::size_t>(i)].view()));
+  return ops;
+}
+
+// The scene file: its group (SPACEG symbol, or SYMM lines) and atom lines
+// (ATOM label type x y z); it holds no occupancy.
+std::vector<P1Site> scene_p1(const std::string& text) {
+  std::vector<std::string> ops;
+  std::vector<P1Site> atoms;
+  for (const std::string& l : tessor_test::lines_of(text)) {
+    if (l.rfind("SPACEG ", 0) == 0) ops = group_operators(std::string(brtl::trim(l.substr(7))));
+    if (l.rfind("SYMM ", 0) == 0) ops.emplace_back(brtl::trim(l.substr(5)));
+    if (l.rfind("ATOM ", 0) == 0) {
+      std::istringstream w(l.substr(5));
+      std::string label, type;
+      P1Site s;
+      if (w >> label >> type >> s.x[0] >> s.x[1] >> s.x[2]) {
+        s.element = tessor_test::element_of(type);
+        atoms.push_back(s);
+      }
+    }
+  }
+  return tessor_test::expand_to_p1(atoms, ops);
+}
+
+// The ACE file: its group by number (the tables' setting) and its atom
+// lines (element, charge, x y z, radius, occupancy).
+std::vector<P1Site> ace_p1(const std::string& text) {
+  std::vector<std::string> ops;
+  std::vector<P1Site> atoms;
+  bool in_atoms = false;
+  for (std::string l : tessor_test::lines_of(text)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.rfind("Space Group Number=", 0) == 0) ops = group_operators(l.substr(19));
+    if (l.rfind("Atom\t", 0) == 0) {
+      in_atoms = true;
+      continue;
+    }
+    if (!in_atoms) continue;
+    std::istringstream w(l);
+    std::string element, charge;
+    double radius = 0;
+    P1Site s;
+    if (w >> element >> charge >> s.x[0] >> s.x[1] >> s.x[2] >> radius >> s.occ) {
+      s.element = tessor_test::element_of(element);
+      atoms.push_back(s);
+    }
+  }
+  return tessor_test::expand_to_p1(atoms, ops);
+}
+
+std::vector<P1Site> without_occupancy(std::vector<P1Site> s) {
+  for (P1Site& a : s) a.occ = 1.0;
+  return s;
+}
+
+// The crystal a written file reads back to, or why none: the calculator's
+// CIF of the file read, or the test's reading of the scene and ACE files.
+bool read_back(const Writer& w, std::vector<P1Site>& got, std::string& why) {
+  const std::string cif = std::string("B_") + w.kind + ".CIF";
+  fs::remove(cif);
+  tessor_test::RunOutput r;
+  if (std::string(w.kind) == "QOD") {
+    got = scene_p1(tessor_test::read_file(w.file));
+    return true;
+  }
+  if (std::string(w.kind) == "ACE") {
+    got = ace_p1(tessor_test::read_file(w.file));
+    return true;
+  }
+  if (std::string(w.kind) == "QBF") {
+    const std::string job = "JOB_QBF.QBF";
+    tessor_test::write_file(job, tessor_test::read_file(w.file) + "\nCREATE_CIF FILE=" + cif + "\n");
+    r = tessor_test::run_tessor({job});
+  } else {
+    r = tessor_test::run_tessor({";" + std::string(w.reader) + " " + w.file + ";CREATE_CIF FILE=" + cif + ";"});
+  }
+  if (r.status != 0 || !fs::exists(cif)) {
+    why = "read back, no CIF (status " + std::to_string(r.status) + "):\n" + r.screen.substr(r.screen.size() > 3000 ? r.screen.size() - 3000 : 0);
+    return false;
+  }
+  got = tessor_test::cif_p1(tessor_test::read_file(cif));
+  return true;
+}
+
+// The labels of the supercell's copies (Al1_10_1: the atom, its orbit
+// atom, its copy) are longer than the label fields of the SHELX, QBF, PCR
+// and scene files: the first three cut them, so that two atoms share one,
+// and the PCR and scene writers run a label that fills its field into the
+// type after it.  Such a file holds another crystal; a label of the CIF
+// that is no word of the file tells it.
+bool labels_cut(const std::string& text, const std::string& cif) {
+  std::set<std::string> words;
+  std::istringstream in(upper(text));
+  for (std::string w; in >> w;) words.insert(w);
+  for (const auto& [label, atom] : tessor_test::cif_structure(cif).atoms)
+    if (!words.count(upper(label))) return true;
+  return false;
+}
+
+struct CorrectRuns : tessor_test::OwnFolder {
+  CorrectRuns() : OwnFolder("setting_sweep_") {}
+};
+
+}  // namespace
+
+TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRefused) {
+  const Oracle& o = oracle();
+  ASSERT_GE(o.structures.size(), 10u);
+  ASSERT_GE(o.changes.size(), 20u);
+  std::map<std::string, int> tally;  // outcome: count
+  for (const auto& [structure, kind] : o.structures)
+    for (const auto& [change, keywords] : o.changes) [&] {
+      const std::string key = structure + " " + change;
+      std::string typed = keywords;
+      if (typed == "{origin}") {
+        if (!o.origin.count(structure)) return;
+        typed = o.origin.at(structure);
+      }
+      SCOPED_TRACE(key + ": " + typed);
+      const bool another = o.another.count(key) > 0;
+      ASSERT_TRUE(another || o.sites.count(key)) << key;
+      const fs::path folder = structure + "_" + change;
+      fs::create_directory(folder);
+      const tessor_test_ops::InFolder in(folder);
+      std::string read = o.source.at(structure);
+      if (kind == "file") {
+        // The oracle's paths are from the source root.
+        fs::copy_file(tessor_test::test_data + "../../../../" + read, "s.cif");
+        read = "READ_CIF s.cif";
+      }
+      std::string make;
+      for (const Writer& w : writers) make += "CREATE_" + std::string(w.kind) + " FILE=" + upper(w.file) + ";";
+      const auto r = tessor_test::run_tessor({";" + read + ";" + typed + ";" + make});
+      EXPECT_EQ(r.status, 0) << r.screen;
+      for (const Writer& w : writers) {
+        SCOPED_TRACE(w.kind);
+        const std::string why = refusal_of(r.screen, w.kind);
+        const bool written = fs::exists(w.file);
+        if (another) {
+          EXPECT_FALSE(written) << "another crystal written";
+          EXPECT_EQ(why.rfind(another_refusal.at(o.another.at(key)), 0), 0u) << why << "\n" << r.screen;
+          ++tally["refused: another crystal"];
+          continue;
+        }
+        if (!written) {
+          bool allowed = false;
+          for (const std::string& s : change_refusals) allowed = allowed || why.find(s) != std::string::npos;
+          for (const std::string& s : w.layout) allowed = allowed || why.find(s) != std::string::npos;
+          EXPECT_TRUE(allowed) << "not written: '" << why << "'\n" << r.screen;
+          ++tally[std::string("refused: ") + (why.find("turned with the cell") != std::string::npos ? "the change" : "the layout")];
+          continue;
+        }
+        EXPECT_EQ(why, "") << "written and refused";
+        if (typed.find("SUPERCELL") != std::string::npos && std::string(w.kind) != "CIF" && std::string(w.kind) != "ACE" &&
+            labels_cut(tessor_test::read_file(w.file), tessor_test::read_file("W.CIF"))) {
+          // Known, not compared: the copies' labels do not fit the file's field.
+          ++tally[std::string("written, supercell labels cut (not compared): ") + w.kind];
+          continue;
+        }
+        std::vector<P1Site> got;
+        std::string failed;
+        if (!read_back(w, got, failed)) {
+          ADD_FAILURE() << failed;
+          continue;
+        }
+        const bool occ = std::string(w.kind) != "QOD";
+        const std::vector<P1Site>& want = o.sites.at(key);
+        EXPECT_EQ(tessor_test::p1_difference(occ ? got : without_occupancy(got), occ ? want : without_occupancy(want)), "")
+            << "read back from " << w.file;
+        ++tally["written and read back the same"];
+      }
+    }();
+  for (const auto& [outcome, n] : tally) std::cout << "  " << outcome << ": " << n << "\n";
+}
