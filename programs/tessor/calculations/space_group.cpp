@@ -282,6 +282,17 @@ void WRITE_SYMM_OP_REDUCED_SET() {
   if (ON_SCREEN) WRITE_INFO("");
 }
 
+namespace {
+// The group's listing on the screen: with every operator and symbol, or
+// the reduced set.
+void list_group(bool all) {
+  if (all)
+    print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u, true); }));
+  else
+    print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u); }));
+}
+}  // namespace
+
 void SPACE_GROUP_INFO() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
   const bool sg_all = SPGR_LISTING_SWITCHES[0], sg_info = SPGR_LISTING_SWITCHES[1];
@@ -292,6 +303,30 @@ void SPACE_GROUP_INFO() {
   // it stays the job's group.
   if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
   const bool built = !symbol.empty() && symbol != "???";
+  // The SPGR line of a QBF file is read as the file's other readers read
+  // it: a plain R symbol takes the axes of the file's cell (a symbol typed
+  // or given in a keyword list keeps the table's hexagonal axes, said below).
+  if (built && keyword_source == KeywordSource::file && INPUT_QBF && CELL_KNOWN) {
+    std::string on_cell = symbol;
+    const std::string why = cs::rhombohedral_symbol_on_cell(
+        on_cell, {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2], UNIT_CELL.angle[0], UNIT_CELL.angle[1],
+                  UNIT_CELL.angle[2]},
+        false);
+    if (!why.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO(" >>> Erroneous space group !!!");
+      WRITE_INFO("     " + keyword_source_name + ", line " + std::to_string(keyword_source_line) + ": " + why);
+      WRITE_INFO("");
+      SPG_SYMBOL = "";
+      SPGR_KNOWN = false;
+      return;
+    }
+    if (on_cell != symbol) {
+      if (ON_SCREEN) WRITE_INFO("  . The cell is on rhombohedral axes: " + symbol + " is read as " + on_cell);
+      symbol = on_cell;
+      SPG_SYMBOL = symbol;
+    }
+  }
   if (built) cs::Set_SpaceGroup(symbol, *g);
   if (g->Number == 0 && g->Multiplicity > 0 && !cs::err_symm && !brtl::trim(g->Hall_Symbol.view()).empty() &&
       symbol.find(' ') != std::string::npos) {
@@ -300,6 +335,8 @@ void SPACE_GROUP_INFO() {
     // letter alone is no such symbol.
     SPG = *g;
     installed_symbol = symbol;
+    // SG_INFO lists it as it lists a group of the tables.
+    if (sg_info && ON_SCREEN && SHOW_DETAILS) list_group(sg_all);
     return;
   }
   if (g->Number == 0) {
@@ -342,12 +379,7 @@ void SPACE_GROUP_INFO() {
   const bool shown = ON_SCREEN && SHOW_DETAILS;
 
   if (sg_info) {
-    if (shown) {
-      if (sg_all)
-        print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u, true); }));
-      else
-        print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u); }));
-    }
+    if (shown) list_group(sg_all);
     WRITE_SYMM_OP_REDUCED_SET();
   } else if (SHOW_DETAILS && !INPUT_PCR && !INPUT_INS) {
     WRITE_INFO("");
