@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_sigma.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
+#include "brtl_text_field.h"
 
 namespace BRTL_IO_Formats {
 
@@ -99,7 +100,7 @@ void detail::write_qbf_header(int lun, const CM::CRYSTAL_CELL_TYPE& cell,
   if ((symbol.empty() || symbol == "unknown" || symbol == "Unknown") && !spg.Hall_Symbol.trimmed().empty() &&
       spg.Hall_Symbol.trimmed() != "unknown")
     symbol = brtl::trim(spg.Hall_Symbol.view());
-  brtl::fmt::write(lun, "(a,a)", {"Spgr  ", brtl::pad(symbol, std::max<std::size_t>(20, symbol.size()))});
+  brtl::fmt::write(lun, "(a,a)", {"Spgr  ", brtl::pad_at_least(symbol, 20)});
 }
 
 void Write_QBF(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,

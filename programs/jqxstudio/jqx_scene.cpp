@@ -14,6 +14,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_text_field.h"
 #include "brtl_units.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Math_3D_coords.h"
@@ -838,7 +839,7 @@ bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
       // symbol by the Hall symbol it was built from.
       std::string symbol(brtl::trim(g.HM_Symbol.view()));
       if (symbol.empty()) symbol = brtl::trim(g.Hall_Symbol.view());
-      U::write_line(unit, "SPACEG " + brtl::pad(symbol, std::max<std::size_t>(20, symbol.size())));
+      U::write_line(unit, "SPACEG " + brtl::pad_at_least(symbol, 20));
     }
   }
   Write_Atom_Lines(unit);

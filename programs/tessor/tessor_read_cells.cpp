@@ -123,12 +123,15 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         // ("SPGR P 21/c"): read as a list, its first word (or the part
         // before a slash) named another group.
         namespace cs = BRTL_Crystallographic_Symmetry;
-        cs::Set_SpaceGroup(brtl::trim(rest), CURRENT_SPACE_GROUP);
+        std::string symbol(brtl::trim(rest));
+        if (symbol.size() >= 2 && (symbol[0] == '\'' || symbol[0] == '"') && symbol.back() == symbol[0])
+          symbol = brtl::trim(std::string_view(symbol).substr(1, symbol.size() - 2));  // a quoted symbol
+        cs::Set_SpaceGroup(symbol, CURRENT_SPACE_GROUP);
         if (cs::err_symm) {
           bad_value(name, line_no, key.word, brtl::trim(cs::err_symm_mess.view()));
           refused = true;
         } else {
-          SPG_SYMBOL = brtl::trim(rest);
+          SPG_SYMBOL = symbol;
           SPGR_KNOWN = true;
         }
       }

@@ -18,6 +18,7 @@
 #include "BRTL_Reflections_Utilities_conditions.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_text_field.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
@@ -195,7 +196,7 @@ void WRITE_CURRENT_SPACE_GROUP(std::string_view symbol) {
   WRITE_INFO("  > Space group:");
   WRITE_INFO("");
   WRITE_INFO("   .  Number of space group: " + edit_i(SPG.Number, 3));
-  WRITE_INFO("   . Hermann-Mauguin symbol: " + SPG.HM_Symbol.str());
+  WRITE_INFO("   . Hermann-Mauguin symbol: " + brtl::pad_at_least(SPG.HM_Symbol.view(), 20));
   WRITE_INFO("   .       Crystal symmetry: " + SPG.Crystal_System.str());
   WRITE_INFO("   .             Laue class: " + SPG.Laue_Class.str());
   WRITE_INFO("   .           Lattice type: " + SPG.Bravais.str());
@@ -383,7 +384,7 @@ void SPACE_GROUP_INFO() {
     WRITE_SYMM_OP_REDUCED_SET();
   } else if (SHOW_DETAILS && !INPUT_PCR && !INPUT_INS) {
     WRITE_INFO("");
-    WRITE_INFO("          > HM symbol : " + SPG.HM_Symbol.str());
+    WRITE_INFO("          > HM symbol : " + brtl::pad_at_least(SPG.HM_Symbol.view(), 20));
     WRITE_INFO("                 IT # : " + edit_i(SPG.Number, 3));
     WRITE_INFO(SPG.Centred == 2   ? "              centric : yes (-1 at origin)"
                : SPG.Centred == 0 ? "              centric : yes (-1 not at origin)"
@@ -445,7 +446,8 @@ void SPACE_GROUP_INFO() {
       for (int i = 0; i < nsg; ++i) {
         const auto& s = sub[static_cast<std::size_t>(i)];
         int index = s.Multiplicity > 0 ? work->Multiplicity / s.Multiplicity : 0;
-        std::string line = "   => " + s.HM_Symbol.str() + s.Hall_Symbol.str() + " Index: [" + edit_i(index, 2) +
+        std::string line = "   => " + brtl::pad_at_least(s.HM_Symbol.view(), 20) + brtl::pad_at_least(s.Hall_Symbol.view(), 16) +
+                           " Index: [" + edit_i(index, 2) +
                            "]   ->  { ";
         for (int k = 0; k < s.Num_Ops && k < static_cast<int>(s.SymopSymb.size()); ++k)
           line += s.SymopSymb[static_cast<std::size_t>(k)].tstr() + (k + 1 < s.Num_Ops ? " : " : "");
