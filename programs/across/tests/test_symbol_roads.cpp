@@ -206,26 +206,26 @@ std::string by_library(const Row& row) {
   return listing_of(g, why);
 }
 
-std::string by_library_cif(const Row& row) {
-  const std::vector<std::string> lines = text_lines(cif_text(row));
+// A structure reader of the library (its lines, cell, group, atoms) on a
+// row's text.
+template <class Reader>
+std::string by_structure_reader(const std::string& text, Reader read) {
+  const std::vector<std::string> lines = text_lines(text);
   BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
   cs::SPACE_GROUP_TYPE g;
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
   cs::init_err_symm();
   BRTL_IO_Formats::init_err_form();
-  BRTL_IO_Formats::Read_CIF_Structure(lines, static_cast<int>(lines.size()), cell, g, atoms);
+  read(std::span<const std::string>(lines), static_cast<int>(lines.size()), cell, g, atoms);
   return listing_of(g, error_state());
 }
 
+std::string by_library_cif(const Row& row) {
+  return by_structure_reader(cif_text(row), [](auto&&... a) { BRTL_IO_Formats::Read_CIF_Structure(a...); });
+}
+
 std::string by_library_qbf(const Row& row) {
-  const std::vector<std::string> lines = text_lines(qbf_text(row));
-  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
-  cs::SPACE_GROUP_TYPE g;
-  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
-  cs::init_err_symm();
-  BRTL_IO_Formats::init_err_form();
-  BRTL_IO_Formats::Read_QBF_Structure(lines, static_cast<int>(lines.size()), cell, g, atoms);
-  return listing_of(g, error_state());
+  return by_structure_reader(qbf_text(row), [](auto&&... a) { BRTL_IO_Formats::Read_QBF_Structure(a...); });
 }
 
 // A program run in a fresh folder with its inputs; the text of `shown`
