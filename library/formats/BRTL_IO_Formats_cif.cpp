@@ -9,7 +9,6 @@
 #include <cmath>
 #include <deque>
 #include <numbers>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -1142,22 +1141,24 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   // is finished as it is read; its errors still come after those of the
   // atoms, and a failed atom read leaves the symmetry error state as the
   // group's building found it.
-  const char* hm_name = "_symmetry_space_group_name_H-M";
-  const Value* hm_item = b.item("_symmetry_space_group_name_h-m");
-  std::string hm = symbol_of(hm_item);
-  if (hm.empty()) {
-    hm = symbol_of(hm_item = b.item("_space_group_name_h-m_alt"));
-    hm_name = "_space_group_name_H-M_alt";
-  }
-  if (hm.size() > CS::max_symbol_length) hm.clear();
-  const char* hall_name = "_symmetry_space_group_name_Hall";
-  const Value* hall_item = b.item("_symmetry_space_group_name_hall");
-  std::string hall = symbol_of(hall_item);
-  if (hall.empty()) {
-    hall = symbol_of(hall_item = b.item("_space_group_name_hall"));
-    hall_name = "_space_group_name_Hall";
-  }
-  if (hall.size() > CS::max_symbol_length) hall.clear();
+  // A symbol item: the older name, else the newer one; the name given.
+  struct Symbol_Item {
+    const char* name = nullptr;
+    const Value* item = nullptr;
+    std::string text;
+  };
+  const auto symbol_item = [&](const char* name, const char* other) {
+    Symbol_Item s{name, b.item(brtl::lower(name)), {}};
+    s.text = symbol_of(s.item);
+    if (s.text.empty()) s = {other, b.item(brtl::lower(other)), symbol_of(b.item(brtl::lower(other)))};
+    if (s.text.size() > CS::max_symbol_length) s.text.clear();
+    return s;
+  };
+  Symbol_Item hm_s = symbol_item("_symmetry_space_group_name_H-M", "_space_group_name_H-M_alt");
+  Symbol_Item hall_s = symbol_item("_symmetry_space_group_name_Hall", "_space_group_name_Hall");
+  const Value* hm_item = hm_s.item;
+  std::string& hm = hm_s.text;
+  std::string& hall = hall_s.text;
   if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
     fail(cut);
     return;
@@ -1170,16 +1171,16 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   // An unquoted symbol of several words is read by CIF as its first word,
   // which names another group ("P" for "P 21/c"): without operators the
   // file is refused with it named; with them the group is theirs.
-  for (auto [item, name, symbol] : {std::tuple{hm_item, hm_name, &hm}, std::tuple{hall_item, hall_name, &hall}}) {
-    const std::string more = unquoted_words_after(lines, item);
-    if (more.empty() || symbol->empty()) continue;
+  for (Symbol_Item* s : {&hm_s, &hall_s}) {
+    const std::string more = unquoted_words_after(lines, s->item);
+    if (more.empty() || s->text.empty()) continue;
     if (ops.empty()) {
-      fail(" => No Space Group/No Symmetry information in this file: line " + std::to_string(item->line) + ", " +
-           name + ": the symbol '" + *symbol + " " + more +
+      fail(" => No Space Group/No Symmetry information in this file: line " + std::to_string(s->item->line) + ", " +
+           s->name + ": the symbol '" + s->text + " " + more +
            "' is not quoted (a symbol of several words must be quoted)");
       return;
     }
-    symbol->clear();
+    s->text.clear();
   }
   if (!hm.empty()) hm = hm_suffix(hm);
   const bool too_many_ops = static_cast<int>(ops.size()) > max_cif_operators;
