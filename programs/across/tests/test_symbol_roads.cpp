@@ -241,21 +241,30 @@ std::string program(const Start& s, const std::map<std::string, std::string>& in
                             : t->second;
 }
 
+// A console program's start: its binary, arguments and typed input.
+Start console(const std::string& exe, std::vector<std::string> args, const std::string& typed) {
+  Start s;
+  s.exe = exe;
+  s.args = std::move(args);
+  s.typed = typed;
+  return s;
+}
+
 std::string by_tessor_typed(const Row& row) {
-  return program({"bin/tessor", {}, "\nSPGR " + row.spelling + "\nSG_INFO ALL\nEND\n"}, {}, "<screen>");
+  return program(console("bin/tessor", {}, "\nSPGR " + row.spelling + "\nSG_INFO ALL\nEND\n"), {}, "<screen>");
 }
 
 std::string by_tessor_qbf(const Row& row) {
-  return program({"bin/tessor", {"job.qbf"}, ""}, {{"job.qbf", qbf_text(row, "SG_INFO ALL\n")}}, "<screen>");
+  return program(console("bin/tessor", {"job.qbf"}, ""), {{"job.qbf", qbf_text(row, "SG_INFO ALL\n")}}, "<screen>");
 }
 
 std::string by_tessor_read_cif(const Row& row) {
-  return program({"bin/tessor", {}, "\nREAD_CIF road.cif\nSG_INFO ALL\nEND\n"}, {{"road.cif", cif_text(row)}},
+  return program(console("bin/tessor", {}, "\nREAD_CIF road.cif\nSG_INFO ALL\nEND\n"), {{"road.cif", cif_text(row)}},
                  "<screen>");
 }
 
 std::string by_tessor_red_cell(const Row& row) {
-  return program({"bin/tessor", {}, "\nCELL road.red\nSG_INFO ALL\nEND\n"},
+  return program(console("bin/tessor", {}, "\nCELL road.red\nSG_INFO ALL\nEND\n"),
                  {{"road.red", " road\nCELL " + row.cell + "\nWAVE 0.71073\nSPGR " + row.spelling + "\n"}}, "<screen>");
 }
 
@@ -270,7 +279,7 @@ std::string by_trimmel(const Row& row) {
         hkl += line;
       }
   hkl += "   0   0   0    0.00    0.00\n";
-  return program({"bin/trimmel", {"road"}, "\n"},
+  return program(console("bin/trimmel", {"road"}, "\n"),
                  {{"road.red", " SHELX layout\nINPFILroad.hkl\nOUTFILroad\nCELL " + row.cell +
                                    "\nWAVE 0.71073\nSPGR " + row.spelling + "\nHKL_T 0\n"},
                   {"road.hkl", hkl}},
@@ -278,7 +287,7 @@ std::string by_trimmel(const Row& row) {
 }
 
 std::string by_fennet(const Row& row) {
-  return program({"bin/fennet", {"road"}, ""},
+  return program(console("bin/fennet", {"road"}, ""),
                  {{"road.inp", "title road\ncell " + row.cell + "\nspgr " + row.spelling +
                                    "\nfour fobs\ngrid 12 12 12\nfile fou road.fou\nend\n"},
                   {"road.fou", "   1   0   0   10.0   0.0\n   0   1   1   20.0   0.0\n   1   1   1   30.0   0.0\n"}},
@@ -286,7 +295,7 @@ std::string by_fennet(const Row& row) {
 }
 
 std::string by_parvel(const Row& row) {
-  return program({"bin/parvel", {"road"}, "\n"},
+  return program(console("bin/parvel", {"road"}, "\n"),
                  {{"road.qbf", "PATTERN_1 1.0\nTITLE road\nRADIATION Neutrons\nPDF_RANGE 1 0.02 15\nDAMP 0.03\n"
                                "BROAD 0.02\nPHASE_1 1.0\nTITLE road\ncell " + row.cell + "\nspgr " + row.spelling +
                                "\natom O1 O 0.1123 0.2234 0.3345 1.0 0.02\n"}},
