@@ -208,9 +208,35 @@ std::string hm_suffix(std::string s) {
   return std::string(brtl::trim_right(s));
 }
 
+// A symbol item's value; of a text field its first line that holds text
+// (the field's lines after its opening ';').
 std::string symbol_of(const Value* v) {
   if (!v || is_mark(*v)) return {};
-  return std::string(brtl::trim(v->text()));
+  std::string_view t = v->text();
+  while (!t.empty()) {
+    const std::size_t e = t.find('\n');
+    const std::string_view line = strip(t.substr(0, e));
+    if (!line.empty() || e == std::string_view::npos) return std::string(line);
+    t = t.substr(e + 1);
+  }
+  return {};
+}
+
+// The rest of the line after an unquoted symbol value up to a comment, when
+// the value is the first word of several ("P 21/c" unquoted: CIF reads "P"
+// and then stray words); empty when the value stands alone.
+template <class Line>
+std::string unquoted_words_after(std::span<const Line> lines, const Value* v) {
+  if (!v || v->quoted || v->line < 1 || v->line > static_cast<int>(lines.size())) return {};
+  const std::string_view l(lines[static_cast<std::size_t>(v->line - 1)]);
+  const auto at = reinterpret_cast<std::uintptr_t>(v->data), from = reinterpret_cast<std::uintptr_t>(l.data());
+  if (at < from || at + v->size > from + l.size()) return {};
+  std::string_view rest = strip(l.substr(static_cast<std::size_t>(at - from) + v->size));
+  std::size_t h = 0;
+  while (h < rest.size() && !(rest[h] == '#' && (h == 0 || blank(rest[h - 1])))) ++h;
+  rest = strip(rest.substr(0, h));
+  if (rest.empty() || rest[0] == '_') return {};
+  return std::string(rest);
 }
 
 // ---------------------------------------------------------------------------
@@ -723,34 +749,10 @@ bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& 
 // file with operators (they tell the axes) is left as it is.
 bool rhombohedral_axes_of_cell(std::string& hm, const std::vector<std::string>& ops,
                                const std::array<float, 6>* cell, int line) {
-  const std::string_view t = brtl::trim(hm);
-  if (!cell || !ops.empty() || t.empty() || brtl::upper_ascii(t[0]) != 'R') return true;
-  const std::size_t colon = t.find(':');
-  const std::string named = colon == std::string_view::npos ? std::string() : brtl::upper(brtl::trim(t.substr(colon + 1)));
-  if (colon != std::string_view::npos && named != "H" && named != "R") return true;
-  // The group of the symbol before its suffix: on hexagonal axes, its
-  // lattice R.
-  CS::SPACE_GROUP_TYPE g;
-  CS::Set_SpaceGroup(brtl::trim(t.substr(0, colon)), g);
-  const bool rhombohedral_group = !CS::err_symm && g.Number >= 146 && g.Number <= 167 &&
-                                  brtl::upper(g.Lattice_Type.tstr()) == "R";
-  CS::init_err_symm();
-  if (!rhombohedral_group) return true;
-  const char axes = CM::rhombohedral_group_axes(*cell);
-  const std::string where = line > 0 ? "line " + std::to_string(line) + ", " : std::string();
-  static constexpr std::string_view hexagonal = "hexagonal axes (a = b, alpha = beta = 90, gamma = 120)";
-  static constexpr std::string_view rhombohedral = "rhombohedral axes (a = b = c, alpha = beta = gamma)";
-  if (!named.empty()) {
-    if ((named == "H" && axes != 'R') || (named == "R" && axes != 'H')) return true;
-    fail(" => " + where + "the space group " + std::string(t) + " names " +
-         std::string(named == "H" ? hexagonal : rhombohedral) + " but the cell is on " +
-         std::string(named == "H" ? rhombohedral : hexagonal) + ": the symbol and the cell give two crystals");
-    return false;
-  }
-  if (axes == 'R') hm = std::string(t) + ":R";
-  if (axes != ' ') return true;
-  fail(" => " + where + "the space group " + std::string(t) + " is given without operators on a cell that is neither on " +
-       std::string(hexagonal) + " nor on " + std::string(rhombohedral) + ": its axes cannot be told");
+  if (!cell || !ops.empty()) return true;
+  const std::string why = CS::rhombohedral_symbol_on_cell(hm, *cell, true);
+  if (why.empty()) return true;
+  fail(" => " + (line > 0 ? "line " + std::to_string(line) + ", " : std::string()) + why);
   return false;
 }
 
@@ -911,6 +913,15 @@ std::string symbol_item(std::span<const std::string> lines, int& first, int last
   if (!found) return {};
   first = f;
   if (v.empty() && next) v = next_line(lines, f, last);
+  if (!v.empty() && v[0] == ';') {
+    // A text field: its first line of text is the symbol.
+    v = std::string(strip(std::string_view(v).substr(1)));
+    for (int g = f + 1; v.empty() && g < last; ++g) {
+      v = next_line(lines, g, last);
+      if (!v.empty() && v[0] == ';') return {};
+    }
+    return v;
+  }
   if (v.empty() || v[0] == '_') return {};
   if (!mark_text(v)) v = first_value(v);
   if (mark_text(v)) {
@@ -1130,14 +1141,24 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
   // is finished as it is read; its errors still come after those of the
   // atoms, and a failed atom read leaves the symmetry error state as the
   // group's building found it.
-  const Value* hm_item = b.item("_symmetry_space_group_name_h-m");
-  std::string hm = symbol_of(hm_item);
-  if (hm.empty()) hm = symbol_of(hm_item = b.item("_space_group_name_h-m_alt"));
-  if (hm.size() > 20) hm.clear();
-  if (!hm.empty()) hm = hm_suffix(hm);
-  std::string hall = symbol_of(b.item("_symmetry_space_group_name_hall"));
-  if (hall.empty()) hall = symbol_of(b.item("_space_group_name_hall"));
-  if (hall.size() > 20) hall.clear();
+  // A symbol item: the older name, else the newer one; the name given.
+  struct Symbol_Item {
+    const char* name = nullptr;
+    const Value* item = nullptr;
+    std::string text;
+  };
+  const auto symbol_item = [&](const char* name, const char* other) {
+    Symbol_Item s{name, b.item(brtl::lower(name)), {}};
+    s.text = symbol_of(s.item);
+    if (s.text.empty()) s = {other, b.item(brtl::lower(other)), symbol_of(b.item(brtl::lower(other)))};
+    if (s.text.size() > CS::max_symbol_length) s.text.clear();
+    return s;
+  };
+  Symbol_Item hm_s = symbol_item("_symmetry_space_group_name_H-M", "_space_group_name_H-M_alt");
+  Symbol_Item hall_s = symbol_item("_symmetry_space_group_name_Hall", "_space_group_name_Hall");
+  const Value* hm_item = hm_s.item;
+  std::string& hm = hm_s.text;
+  std::string& hall = hall_s.text;
   if (const std::string cut = cut_operator_loop(b); !cut.empty()) {
     fail(cut);
     return;
@@ -1147,6 +1168,21 @@ void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TY
     return;
   }
   const std::vector<std::string> ops = operators_of(b);
+  // An unquoted symbol of several words is read by CIF as its first word,
+  // which names another group ("P" for "P 21/c"): without operators the
+  // file is refused with it named; with them the group is theirs.
+  for (Symbol_Item* s : {&hm_s, &hall_s}) {
+    const std::string more = unquoted_words_after(lines, s->item);
+    if (more.empty() || s->text.empty()) continue;
+    if (ops.empty()) {
+      fail(" => No Space Group/No Symmetry information in this file: line " + std::to_string(s->item->line) + ", " +
+           s->name + ": the symbol '" + s->text + " " + more +
+           "' is not quoted (a symbol of several words must be quoted)");
+      return;
+    }
+    s->text.clear();
+  }
+  if (!hm.empty()) hm = hm_suffix(hm);
   const bool too_many_ops = static_cast<int>(ops.size()) > max_cif_operators;
   const bool no_symmetry = hm.empty() && hall.empty() && ops.empty();
   const bool err_symm_before = CS::err_symm;

@@ -123,8 +123,15 @@ void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
 
   // Space group.
   init_err_form();
-  const std::string symbol = detail::spg_text(lines, first, last, 20, false);
+  std::string symbol = detail::spg_text(lines, first, last, 256, false);
   if (brtl::len_trim(symbol) > 0) {
+    // A plain R symbol takes the axes of the file's cell, as in a CIF.
+    const std::array<float, 6> c6{cell.Cell[0], cell.Cell[1], cell.Cell[2], cell.Ang[0], cell.Ang[1], cell.Ang[2]};
+    if (const std::string why = CS::rhombohedral_symbol_on_cell(symbol, c6, false); !why.empty()) {
+      const auto [keyword, line] = space_group_line(lines, first, last);
+      fail(" => line " + std::to_string(line) + ", " + keyword + ": " + why);
+      return;
+    }
     CS::Set_SpaceGroup(symbol, spg);
     // A text that is no symbol of the tables (with or without its blanks)
     // and no Hall symbol that reads ("Fm-3q", "Q 9") builds no group: taken on, it would stand under

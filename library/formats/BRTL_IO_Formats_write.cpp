@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_sigma.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
+#include "brtl_text_field.h"
 
 namespace BRTL_IO_Formats {
 
@@ -93,7 +94,13 @@ void detail::write_qbf_header(int lun, const CM::CRYSTAL_CELL_TYPE& cell,
   for (int k = 0; k < 3; ++k) t.push_back(vtext(cell.Ang[static_cast<std::size_t>(k)], cell.Ang_Std[static_cast<std::size_t>(k)]));
   brtl::fmt::write(lun, "(a,6a16)", {"Cell ", t[0], t[1], t[2], t[3], t[4], t[5]});
   brtl::fmt::write(lun, "(a,i3)", {"!     Space Group # ", spg.Number});
-  brtl::fmt::write(lun, "(a,a)", {"Spgr  ", spg.HM_Symbol});
+  // The symbol whole, in at least the line's 20 columns; a group of no
+  // table symbol by its Hall symbol, which the QBF reader reads back.
+  std::string symbol(brtl::trim(spg.HM_Symbol.view()));
+  if ((symbol.empty() || symbol == "unknown" || symbol == "Unknown") && !spg.Hall_Symbol.trimmed().empty() &&
+      spg.Hall_Symbol.trimmed() != "unknown")
+    symbol = brtl::trim(spg.Hall_Symbol.view());
+  brtl::fmt::write(lun, "(a,a)", {"Spgr  ", brtl::pad_at_least(symbol, 20)});
 }
 
 void Write_QBF(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,

@@ -25,6 +25,14 @@ class Out {
   void text(const brtl::FString<N>& t) {
     for (std::size_t k = 0; k < N; ++k) b_.push_back(static_cast<unsigned char>(t[k]));
   }
+  // A symbol in a field of W characters of the record.  One longer than
+  // the field is written blank, never cut (a reader would rebuild another
+  // group from the cut text): the operators of the record carry the group.
+  template <std::size_t W, std::size_t N>
+  void text_in(const brtl::FString<N>& t) {
+    const bool fits = t.len_trim() <= W;
+    for (std::size_t k = 0; k < W; ++k) b_.push_back(static_cast<unsigned char>(fits && k < N ? t[k] : ' '));
+  }
   int flush(int unit) {
     const int st = brtl::units::write_block(unit, b_.data(), b_.size());
     b_.clear();
@@ -51,6 +59,11 @@ class In {
     for (std::size_t k = 0; k < N; ++k) t[k] = static_cast<char>(b_[p_ + k]);
     p_ += N;
   }
+  template <std::size_t W, std::size_t N>
+  void text_in(brtl::FString<N>& t) {
+    for (std::size_t k = 0; k < N; ++k) t[k] = k < W ? static_cast<char>(b_[p_ + k]) : ' ';
+    p_ += W;
+  }
 
  private:
   const std::vector<unsigned char>& b_;
@@ -73,8 +86,8 @@ int write_bin_spacegroup(const SPACE_GROUP_TYPE& G, int unit) {
   };
   Out o;
   o.i32(G.Number);
-  o.text(G.HM_Symbol);
-  o.text(G.Hall_Symbol);
+  o.text_in<bin_hm_width>(G.HM_Symbol);
+  o.text_in<bin_hall_width>(G.Hall_Symbol);
   o.text(G.Crystal_System);
   o.text(G.Laue_Class);
   o.text(G.Point_Group);
@@ -165,8 +178,8 @@ void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok) {
   {
     In in(rec);
     G.Number = in.i32();
-    in.text(G.HM_Symbol);
-    in.text(G.Hall_Symbol);
+    in.text_in<bin_hm_width>(G.HM_Symbol);
+    in.text_in<bin_hall_width>(G.Hall_Symbol);
     in.text(G.Crystal_System);
     in.text(G.Laue_Class);
     in.text(G.Point_Group);

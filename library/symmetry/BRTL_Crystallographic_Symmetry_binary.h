@@ -13,6 +13,12 @@ namespace BRTL_Crystallographic_Symmetry {
 // the 192 lattice points of the lattice working set.
 inline constexpr int max_bin_multiplicity = 48 * max_lattice_points;
 
+// Widths of the symbol fields of the record (its layout, which stored maps
+// keep).  A symbol longer than its field (a Hall symbol with an origin
+// shift, "-P 2ybc (x,y,z-1/4)") is written blank, not cut: the record's
+// operators carry the group, and a cut symbol would name another.
+inline constexpr std::size_t bin_hm_width = 20, bin_hall_width = 16;
+
 // Writes G on an open unformatted unit.  Returns the unit layer's status of
 // the first failing write (0 when all went well).
 int write_bin_spacegroup(const SPACE_GROUP_TYPE& G, int unit);

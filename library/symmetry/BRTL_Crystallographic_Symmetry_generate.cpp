@@ -918,11 +918,82 @@ bool translation_letter(char c, Vec3i& v) {
   }
 }
 
+// An origin shift of a Hall symbol, the text between its parentheses
+// (upper case): three whole numbers in twelfths ("0 0 3", "-3 0 0") or the
+// change of origin written as coordinates ("X,Y,Z-1/4", "X+1/2,Y+1/4,Z+1/8",
+// each in its own place, an offset a whole number or a fraction).  The
+// shift V goes into `v` in 144ths; empty when it reads, else the reason.
+std::string read_origin_shift(std::string_view inside, Vec3i& v) {
+  v = {0, 0, 0};
+  const std::string shown = "the origin shift '(" + std::string(inside) + ")'";
+  // A signed whole number or fraction p/q, q a divisor of 144, into 144ths.
+  auto fraction = [](std::string_view f, int& out) {
+    int sign = 1;
+    std::size_t c = 0;
+    if (c < f.size() && (f[c] == '+' || f[c] == '-')) sign = f[c++] == '-' ? -1 : 1;
+    auto digits = [&](int& n) {
+      std::size_t d = 0;
+      n = 0;
+      while (c < f.size() && f[c] >= '0' && f[c] <= '9' && d < 4) { n = 10 * n + (f[c++] - '0'); ++d; }
+      return d > 0 && (c >= f.size() || f[c] < '0' || f[c] > '9');
+    };
+    int p = 0, q = 1;
+    if (!digits(p)) return false;
+    if (c < f.size() && f[c] == '/') {
+      ++c;
+      if (!digits(q) || q == 0 || 144 % q != 0) return false;
+    }
+    if (c != f.size() || p > 144 * 12) return false;
+    out = sign * p * (144 / q);
+    return true;
+  };
+  if (inside.find(',') != std::string_view::npos) {
+    std::string flat;
+    for (const char c : inside)
+      if (c != ' ') flat += c;
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t e = i < 2 ? flat.find(',', start) : flat.size();
+      if (e == std::string::npos || (i == 2 && flat.find(',', start) != std::string::npos))
+        return shown + " does not give the three coordinates x, y and z";
+      const std::string part = flat.substr(start, e - start);
+      start = e + 1;
+      const char letter = "XYZ"[i];
+      int off = 0;
+      bool ok = false;
+      if (!part.empty() && part[0] == letter)
+        ok = part.size() == 1 || ((part[1] == '+' || part[1] == '-') && fraction(std::string_view(part).substr(1), off));
+      else if (part.size() > 2 && part.back() == letter && part[part.size() - 2] == '+')
+        ok = fraction(std::string_view(part).substr(0, part.size() - 2), off);
+      if (!ok)
+        return shown + " holds '" + part + "' where " + std::string(1, brtl::lower_ascii(letter)) +
+               " with a shift (a whole number or a fraction) must stand: only a change of origin is read";
+      v[static_cast<std::size_t>(i)] = off;
+    }
+    return {};
+  }
+  int count = 0;
+  std::size_t c = 0;
+  while (c < inside.size()) {
+    if (inside[c] == ' ') { ++c; continue; }
+    const std::size_t b = c;
+    if (inside[c] == '-') ++c;
+    std::size_t digits = 0;
+    int n = 0;
+    while (c < inside.size() && inside[c] >= '0' && inside[c] <= '9') { n = 10 * n + (inside[c++] - '0'); ++digits; }
+    if (digits == 0 || digits > 2 || (c < inside.size() && inside[c] != ' ') || count == 3)
+      return shown + " is neither three whole numbers (twelfths) nor a change of origin 'x+a,y+b,z+c'";
+    v[static_cast<std::size_t>(count++)] = (inside[b] == '-' ? -n : n) * 12;
+  }
+  if (count != 3) return shown + " is neither three whole numbers (twelfths) nor a change of origin 'x+a,y+b,z+c'";
+  return {};
+}
+
 // What keeps a text from being a Hall symbol, read whole: a lattice letter
 // (checked by the reader itself), a blank, terms of an optional '-', a
 // rotation order, at most one screw digit right after it and below it, at
 // most one axis symbol and each translation letter at most once, and an
-// optional origin shift of three whole numbers in parentheses at the end.
+// optional origin shift in parentheses at the end (read_origin_shift).
 // Empty when the text has that form.  The reader passed over characters it
 // did not know and took a second screw digit over the first, so "P 3121X"
 // and "R-3CC2" were read as groups.
@@ -938,21 +1009,10 @@ std::string hall_form_fault(std::string_view s) {
     if (s[i] == ' ') { ++i; continue; }
     if (s[i] == '(') {
       const std::size_t close = s.find(')', i);
-      const std::string whole(s.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i + 1));
-      const std::string bad = "the origin shift '" + whole + "' is not three whole numbers in parentheses";
-      if (close == std::string_view::npos || brtl::len_trim(s.substr(close + 1)) != 0) return bad;
-      int count = 0;
-      std::size_t c = i + 1;
-      while (c < close) {
-        if (s[c] == ' ') { ++c; continue; }
-        if (s[c] == '-') ++c;
-        std::size_t digits = 0;
-        while (c < close && s[c] >= '0' && s[c] <= '9') { ++c; ++digits; }
-        if (digits == 0 || digits > 2 || (c < close && s[c] != ' ')) return bad;
-        ++count;
-      }
-      if (count != 3) return bad;
-      return {};
+      if (close == std::string_view::npos || brtl::len_trim(s.substr(close + 1)) != 0)
+        return "the origin shift '" + std::string(s.substr(i)) + "' does not end the symbol with its closing parenthesis";
+      Vec3i v;
+      return read_origin_shift(s.substr(i + 1, close - i - 1), v);
     }
     std::size_t e = i;
     while (e < s.size() && s[e] != ' ') ++e;
@@ -1014,17 +1074,28 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
   // A symbol is read whole or refused: one longer than the reader's 16
   // characters, or of another form, was read as far as it went.
   const std::string whole = brtl::upper(brtl::trim(hall_symbol));
-  if (whole.size() > 16) {
-    fail(" the Hall symbol '" + whole + "' is longer than its 16 characters");
+  if (whole.size() > max_symbol_length) {
+    fail(" the Hall symbol '" + whole + "' is longer than any symbol (" + std::to_string(max_symbol_length) +
+         " characters)");
     return;
   }
   if (const std::string why = hall_form_fault(whole); !why.empty()) {
     fail(" " + why);
     return;
   }
-  const std::string text = brtl::adjustl(brtl::upper(brtl::pad(hall_symbol, 16)));
+  // The origin shift V (in 144ths) moves every operator the symbol
+  // generates, the centre with them: (R, t) becomes (R, t + V - R.V).
+  std::string text = whole;
+  const std::size_t open = text.find('(');
+  Vec3i shift{0, 0, 0};
+  const bool shifted = open != std::string::npos;
+  if (shifted) {
+    read_origin_shift(std::string_view(text).substr(open + 1, text.find(')', open) - open - 1), shift);
+    text = std::string(brtl::trim_right(text.substr(0, open)));
+  }
   int n = static_cast<int>(brtl::len_trim(text));
-  auto ch = [&](int pos) { return pos >= 1 && pos <= 16 ? text[static_cast<std::size_t>(pos - 1)] : ' '; };
+  const int text_len = static_cast<int>(text.size());
+  auto ch = [&](int pos) { return pos >= 1 && pos <= text_len ? text[static_cast<std::size_t>(pos - 1)] : ' '; };
 
   // Centre of symmetry.
   int lpos = 1;
@@ -1032,8 +1103,7 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
     centre_code = 2;
     lpos = 2;
   } else {
-    const std::size_t paren = text.find('(');
-    const std::string_view before = std::string_view(text).substr(0, paren == std::string::npos ? text.size() : paren);
+    const std::string_view before = text;
     const std::size_t j0 = before.rfind("-1");
     if (j0 != std::string_view::npos) {
       const int j = static_cast<int>(j0) + 1;
@@ -1042,7 +1112,7 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
       // on with other characters ("P -1E30 2 2", "P -1 2 2") is not one the
       // centre's term can stand for, and is refused rather than read as P -1.
       const int end = static_cast<int>(before.size());
-      for (int p = j + 2; p <= n; ++p) {
+      for (int p = j + 2; p <= end; ++p) {
         Vec3i v;
         if (translation_letter(ch(p), v)) {
           for (int q = 0; q < 3; ++q) t[static_cast<std::size_t>(q)] += v[static_cast<std::size_t>(q)];
@@ -1074,17 +1144,10 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
   int k = 0;
   int first_axis = ax_z, first_order = 0;
   int p = lpos + 2;
-  bool shift = false;
-  int shift_pos = 0;
   while (p <= n) {
     if (ch(p) == ' ') { ++p; continue; }
     int e = p;
     while (e + 1 <= n && ch(e + 1) != ' ') ++e;  // the term is p..e
-    if (ch(p) == '(') {
-      shift = true;
-      shift_pos = p;
-      break;
-    }
     if (k == 4) {
       fail(" More than four rotation terms in the Hall symbol");
       return;
@@ -1140,26 +1203,36 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
     p = e + 1;
   }
 
-  // Origin shift of the last generator.
-  if (shift && k > 0) {
-    Vec3i V{0, 0, 0};
-    int comp = 0, sign = 1;
-    for (int c = shift_pos + 1; c <= n; ++c) {
-      const char x = ch(c);
-      if (x == ' ') continue;
-      if (x == '-') { sign = -1; continue; }
-      if (x < '0' || x > '9') continue;  // the closing parenthesis
-      int val = x - '0';
-      while (c + 1 <= n && ch(c + 1) >= '0' && ch(c + 1) <= '9') val = 10 * val + (ch(++c) - '0');
-      if (comp < 3) V[static_cast<std::size_t>(comp)] = sign * val;
-      ++comp;
-      sign = 1;
+  // The change of origin of the whole group.
+  if (shifted) {
+    for (int g = 0; g < k; ++g) {
+      Gen& G = gens[static_cast<std::size_t>(g)];
+      for (int i = 0; i < 3; ++i) {
+        int d = shift[static_cast<std::size_t>(i)];
+        for (int j = 0; j < 3; ++j) d -= G.r[i][j] * shift[static_cast<std::size_t>(j)];
+        if (d % 12 != 0) {
+          fail(" the origin shift of the Hall symbol '" + whole +
+               "' moves an operator by a translation that is no multiple of 1/12");
+          return;
+        }
+        G.t[static_cast<std::size_t>(i)] += d / 12;
+      }
     }
-    Gen& G = gens[static_cast<std::size_t>(k - 1)];
-    for (int i = 0; i < 3; ++i) {
-      int rv = 0;
-      for (int j = 0; j < 3; ++j) rv += G.r[i][j] * V[static_cast<std::size_t>(j)];
-      G.t[static_cast<std::size_t>(i)] += V[static_cast<std::size_t>(i)] - rv;
+    if (centre_code != 1) {
+      // The inversion (-1, 2c) becomes (-1, 2c + 2V).
+      Vec3i t{};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const int d = brtl::nint(centre_coord[i] * 288.0f) + 2 * shift[i];
+        if (d % 12 != 0) {
+          fail(" the origin shift of the Hall symbol '" + whole +
+               "' moves the centre by a translation that is no multiple of 1/24");
+          return;
+        }
+        t[i] = d / 12;
+      }
+      t = red(t);
+      centre_coord = {t[0] / 24.0f, t[1] / 24.0f, t[2] / 24.0f};
+      centre_code = (t == Vec3i{0, 0, 0}) ? 2 : 0;
     }
   }
 

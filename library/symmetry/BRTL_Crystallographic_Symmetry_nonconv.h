@@ -33,8 +33,8 @@ struct NS_SYM_OPER_TYPE {
 // Num_Lattice defaults to 1.
 struct NS_SPACE_GROUP_TYPE {
   int Number = 0;
-  brtl::FString<20> HM_Symbol;
-  brtl::FString<16> Hall_Symbol;
+  brtl::FString<max_symbol_length + 5> HM_Symbol;  // "From:" and a symbol
+  brtl::FString<max_symbol_length + 5> Hall_Symbol;
   brtl::FString<90> Generalized_Hall;
   brtl::FString<12> Crystal_System;
   brtl::FString<5> Laue_Class;

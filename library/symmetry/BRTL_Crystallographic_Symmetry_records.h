@@ -66,13 +66,18 @@ struct WYCKOFF_TYPE {
   std::array<WYCKOFF_ORBIT_TYPE, 26> Orbit{};
 };
 
+// The longest space-group symbol read (Hermann-Mauguin or Hall, with its
+// setting suffix or origin shift, "-I 4bd 2 (x+1/2,y+1/4,z+1/8)"): the
+// record holds each whole, so no road cuts one after it was read.
+inline constexpr std::size_t max_symbol_length = 40;
+
 // The space-group record.  Asym_Unit[i][0] is the lower and Asym_Unit[i][1]
 // the upper limit of coordinate i+1.  Latt_trans holds Num_Lattice vectors,
 // the first one null.  Copying the record copies the owned lists.
 struct SPACE_GROUP_TYPE {
   int Number = 0;
-  brtl::FString<20> HM_Symbol;
-  brtl::FString<16> Hall_Symbol;
+  brtl::FString<max_symbol_length> HM_Symbol;
+  brtl::FString<max_symbol_length> Hall_Symbol;
   brtl::FString<90> Generalized_Hall;
   brtl::FString<12> Crystal_System;
   brtl::FString<5> Laue_Class;

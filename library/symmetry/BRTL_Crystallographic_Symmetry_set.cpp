@@ -11,6 +11,7 @@
 #include "BRTL_Crystallographic_Symmetry_hm.h"
 #include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_Crystal_Metrics_lattice.h"
 #include "BRTL_Math_General_metric.h"
 #include "BRTL_String_Utilities_words.h"
 #include "BRTL_Symmetry_Tables.h"
@@ -173,6 +174,76 @@ int find_hm_compact(std::string_view symbol) {
   return find_hm_setting(k == std::string_view::npos ? found : found + std::string(symbol.substr(k)));
 }
 
+// The spellings of the current tables and of other writers, upper case,
+// each read as the symbol it stands for: a screw axis written with an
+// underscore or in brackets ("P2_1/C", "P6(3)/MMC": "P21/C", "P63/MMC"),
+// and "H" before a trigonal symbol for the R group on hexagonal axes
+// ("H -3 M": "R -3 M:H").  `changed` says whether the text was written so.
+std::string plain_spelling(std::string_view symbol, bool& changed) {
+  changed = false;
+  std::string t(brtl::trim(symbol));
+  std::string out;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const char c = t[k];
+    const bool after_digit = !out.empty() && out.back() >= '1' && out.back() <= '6';
+    if (c == '_' && after_digit && k + 1 < t.size() && t[k + 1] >= '1' && t[k + 1] <= '5') {
+      changed = true;
+      continue;
+    }
+    if (c == '(' && after_digit && k + 2 < t.size() && t[k + 1] >= '1' && t[k + 1] <= '5' && t[k + 2] == ')') {
+      out += t[k + 1];
+      k += 2;
+      changed = true;
+      continue;
+    }
+    out += c;
+  }
+  if (out.size() >= 2 && out[0] == 'H' && (out[1] == ' ' || out[1] == '-' || out[1] == '3') &&
+      out.find(':') == std::string::npos) {
+    out[0] = 'R';
+    out += ":H";
+    changed = true;
+  }
+  return out;
+}
+
+// Whether table entry i is a group of the rhombohedral lattice.
+bool rhombohedral_entry(int i) {
+  const int n = T::Spgr_Info[static_cast<std::size_t>(i)].Group_Number;
+  return n == 146 || n == 148 || n == 155 || n == 160 || n == 161 || n == 166 || n == 167;
+}
+
+// The e-glide symbols of the current tables, each setting of groups 39,
+// 41, 64, 67 and 68 written with an e, and the symbol with the glide the e
+// stands for in the tables the library's symbols come from.
+constexpr std::array<std::array<std::string_view, 2>, 24> e_glide_symbols{{
+    {"A E 2 A", "A C 2 A"}, {"A E 2 M", "A C 2 M"}, {"A E A 2", "A B A 2"}, {"A E A A", "A B A A"},
+    {"A E A M", "A C A M"}, {"A E M 2", "A B M 2"}, {"A E M A", "A B M A"}, {"A E M M", "A B M M"},
+    {"B 2 E B", "B 2 C B"}, {"B 2 E M", "B 2 C M"}, {"B B E 2", "B B A 2"}, {"B B E B", "B B C B"},
+    {"B B E M", "B B C M"}, {"B M E 2", "B M A 2"}, {"B M E B", "B M A B"}, {"B M E M", "B M C M"},
+    {"C 2 C E", "C 2 C B"}, {"C 2 M E", "C 2 M B"}, {"C C 2 E", "C C 2 A"}, {"C C C E", "C C C A"},
+    {"C C M E", "C C M B"}, {"C M 2 E", "C M 2 A"}, {"C M C E", "C M C A"}, {"C M M E", "C M M A"},
+}};
+
+// The entry of a symbol written with an e-glide ("C M C E", "CCCE:1",
+// "AEM2"), spaced or with some or all of its blanks left out: that of its
+// glide symbol, the suffix honoured.  -1 when it is none of them; `changed`
+// tells a symbol with an e after its lattice letter.
+int find_e_glide(const std::string& symbol, bool& changed) {
+  const std::size_t k = symbol.find(':');
+  std::string word;
+  for (const char c : brtl::trim(std::string_view(symbol).substr(0, k)))
+    if (c != ' ' || (!word.empty() && word.back() != ' ')) word += c;
+  changed = word.find('E', 1) != std::string::npos;
+  if (!changed) return -1;
+  for (const auto& [e, glide] : e_glide_symbols) {
+    if (!blanks_dropped(word, e)) continue;
+    const std::string suffix = k == std::string::npos ? std::string() : symbol.substr(k);
+    return find_hm_setting(std::string(glide) + suffix);
+  }
+  return -1;
+}
+
 int generators_by_number(int n) {
   if (n <= 2) return 0;
   if (n <= 15) return 1;
@@ -307,7 +378,7 @@ int find_wyckoff(const SPACE_GROUP_TYPE& g) {
   int w = by_symbol(g.HM_Symbol.view());
   if (w >= 0 || g.Number <= 0 || g.Hall_Symbol.len_trim() == 0) return w;
   for (const auto& e : T::Spgr_Info) {
-    if (e.Group_Number != g.Number || !same_text(e.Symbol_Hall, g.Hall_Symbol)) continue;
+    if (e.Group_Number != g.Number || brtl::trim(e.Symbol_Hall.view()) != brtl::trim(g.Hall_Symbol.view())) continue;
     w = by_symbol(e.Symbol_HM.view());
     if (w >= 0) return w;
   }
@@ -371,27 +442,27 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   if (T::Spgr_Info.size() != static_cast<std::size_t>(T::num_spgr_info)) T::set_spgr_info();
   if (T::Wyckoff_Info.size() != static_cast<std::size_t>(T::num_wyckoff_info)) T::set_wyckoff_info();
   std::string route = "   ";
-  const std::string gen20 = brtl::pad(SpaceGen.substr(0, std::min<std::size_t>(20, SpaceGen.size())), 20);
+  const std::string given = brtl::pad(SpaceGen.substr(0, std::min(max_symbol_length, SpaceGen.size())), max_symbol_length);
   // No symbol (Hermann-Mauguin, Hall or a number) holds a character past
   // ASCII.  One pasted from a document (a no-break space, a minus sign
   // U+2212) missed the tables and was read as a Hall symbol, whose reader
   // passes over what it does not know: "P<U+00A0>-1" gave P -1 as group
   // number 0, "F m −3 m" a group of other operators.
-  if (std::any_of(gen20.begin(), gen20.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(gen20)) +
+  if (std::any_of(given.begin(), given.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(given)) +
          "': it holds a character that is no ASCII (no symbol has one)");
     return;
   }
-  std::string symbol = brtl::upper(gen20);
+  std::string symbol = brtl::upper(given);
   const std::string copy = symbol;
   if (Mode) route = brtl::upper(brtl::pad(Mode->substr(0, std::min<std::size_t>(3, Mode->size())), 3));
-  const bool colon_in_gen = SpaceGen.find(':') != std::string_view::npos;
-  // A symbol is read whole: one longer than the 20 characters read here
+  bool colon_in_text = SpaceGen.find(':') != std::string_view::npos;
+  // A symbol is read whole: one longer than the characters read here
   // was cut to them and read as the group of its beginning.
   const bool by_symbol = Mode ? (route == "HMS" || route == "HAL" || route == "ITC") : !Gen;
-  if (by_symbol && brtl::trim(SpaceGen).size() > 20) {
+  if (by_symbol && brtl::trim(SpaceGen).size() > max_symbol_length) {
     fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(SpaceGen)) +
-         "': it is longer than any symbol (20 characters)");
+         "': it is longer than any symbol (" + std::to_string(max_symbol_length) + " characters)");
     return;
   }
 
@@ -405,12 +476,12 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       i = find_hm_setting(symbol);
     } else if (route == "ITC") {
       const std::size_t k = symbol.find(':');
-      if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), 20);
+      if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), max_symbol_length);
       int num = 0;
       if (!read_int(symbol, num)) {
         symbol = copy;
         i = find_hm_setting(symbol);
-        if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), 20);
+        if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), max_symbol_length);
       } else if (num < 1 || num > 230) {
         fail(" The number of the space group should be in the interval [1,230]");
         return;
@@ -436,7 +507,7 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       }
       i = find_number_setting(num, symbol);
       if (i < 0) return;
-      symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+      symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), max_symbol_length);
       route = "HAL";
     } else {
       i = find_hm_setting(symbol);
@@ -446,16 +517,41 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
         if (i == -2) return;
         if (i >= 0) hm_text = T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM.view();
       }
-      if (k != std::string::npos) symbol = brtl::pad(before, 20);
+      if (i < 0) {
+        // The spellings of other writers: a screw axis with an underscore
+        // or in brackets, "H" for an R group on hexagonal axes, an e-glide.
+        bool respelt = false, eglide = false;
+        const std::string plain = plain_spelling(symbol, respelt);
+        if (respelt) {
+          i = find_hm_setting(plain);
+          if (i < 0) i = find_hm_compact(plain);
+          if (i == -2) return;
+          if (i >= 0 && plain.ends_with(":H") && plain.find(':') + 2 == plain.size() && !rhombohedral_entry(i)) i = -1;
+        }
+        if (i < 0) i = find_e_glide(plain, eglide);
+        if (i >= 0) {
+          hm_text = T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM.view();
+          // The entry found names the setting: the suffix was honoured.
+
+          colon_in_text = has_colon(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM);
+        } else if (respelt || eglide) {
+          fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(given)) + "': " +
+               (respelt ? "read as '" + std::string(brtl::trim(plain)) + "'" : std::string("with its e-glide")) +
+               " it is no Hermann-Mauguin symbol of the table" +
+               (respelt && eglide ? std::string(", its e-glide read as either glide of its plane") : std::string()));
+          return;
+        }
+      }
+      if (k != std::string::npos) symbol = brtl::pad(before, max_symbol_length);
       if (i >= 0) {
         route = "HMS";
         if (Use_Hall) {
           route = "HAL";
-          symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+          symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), max_symbol_length);
         }
         if (route == "HMS" && always_from_hall(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM)) {
           route = "HAL";
-          symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+          symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), max_symbol_length);
         }
       } else {
         i = find_hall(symbol);
@@ -540,7 +636,7 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       const std::string why = mess == "IBRAVL is Equal Zero" || (mess.empty() && lcode == 0)
                                   ? std::string("its first letter is no lattice (P, A, B, C, I, R, F)")
                                   : mess;
-      fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(gen20)) +
+      fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(given)) +
            "': it is no Hermann-Mauguin symbol of the table and does not read as a Hall symbol" +
            (why.empty() ? std::string() : " (" + why + ")"));
       return;
@@ -548,12 +644,12 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
     if (tab)
       fill_from_entry(SpaceGroup, i);
     else
-      SpaceGroup.Hall_Symbol = std::string_view(symbol).substr(0, 16);
+      SpaceGroup.Hall_Symbol = brtl::trim(SpaceGen);
     SpaceGroup.Setting_Type = "Generated from Hall symbol";
     SpaceGroup.Num_Generators = std::max(ngen, 0);
   } else if (route == "HMS") {
-    if (colon_in_gen && tab) {
-      symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+    if (colon_in_text && tab) {
+      symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), max_symbol_length);
       get_so_from_hall(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, symbol);
       SpaceGroup.Setting_Type = "Generated from Hall symbol";
       SpaceGroup.Num_Generators = std::max(ngen, 0);
@@ -568,12 +664,12 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
     if (tab)
       fill_from_entry(SpaceGroup, i);
     else
-      SpaceGroup.HM_Symbol = gen20;
+      SpaceGroup.HM_Symbol = given;
   } else if (route == "ITC" && tab && has_colon(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM)) {
     // The tabulated generators are those of origin choice 2 and hexagonal
     // axes; origin choice 1 and rhombohedral axes come from the entry's
     // Hall symbol.
-    symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+    symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), max_symbol_length);
     get_so_from_hall(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, symbol);
     fill_from_entry(SpaceGroup, i);
     SpaceGroup.Setting_Type = "Generated from Hall symbol";
@@ -605,7 +701,7 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       fill_from_entry(SpaceGroup, i);
       SpaceGroup.Setting_Type = "Generated from explicit IT generators";
     } else {
-      SpaceGroup.HM_Symbol = gen20;
+      SpaceGroup.HM_Symbol = given;
     }
     SpaceGroup.Num_Generators = std::max(ngen, 0);
   } else {
@@ -720,6 +816,38 @@ std::string Set_SpaceGroup_Aside(std::string_view SpaceGen, SPACE_GROUP_TYPE& Sp
   err_symm = err;
   err_symm_mess = mess;
   return why;
+}
+
+std::string rhombohedral_symbol_on_cell(std::string& hm, const std::array<float, 6>& cell, bool neither_refused) {
+  const std::string_view t = brtl::trim(hm);
+  if (t.empty() || brtl::upper_ascii(t[0]) != 'R') return {};
+  const std::size_t colon = t.find(':');
+  const std::string named = colon == std::string_view::npos ? std::string() : brtl::upper(brtl::trim(t.substr(colon + 1)));
+  if (colon != std::string_view::npos && named != "H" && named != "R") return {};
+  // The group of the symbol before its suffix: on hexagonal axes, its
+  // lattice R.
+  const bool err = err_symm;
+  const brtl::Message mess = err_symm_mess;
+  SPACE_GROUP_TYPE g;
+  Set_SpaceGroup(brtl::trim(t.substr(0, colon)), g);
+  const bool rhombohedral_group = !err_symm && g.Number >= 146 && g.Number <= 167 &&
+                                  brtl::upper(g.Lattice_Type.tstr()) == "R";
+  err_symm = err;
+  err_symm_mess = mess;
+  if (!rhombohedral_group) return {};
+  const char axes = BRTL_Crystal_Metrics::rhombohedral_group_axes(cell);
+  static constexpr std::string_view hexagonal = "hexagonal axes (a = b, alpha = beta = 90, gamma = 120)";
+  static constexpr std::string_view rhombohedral = "rhombohedral axes (a = b = c, alpha = beta = gamma)";
+  if (!named.empty()) {
+    if ((named == "H" && axes != 'R') || (named == "R" && axes != 'H')) return {};
+    return "the space group " + std::string(t) + " names " + std::string(named == "H" ? hexagonal : rhombohedral) +
+           " but the cell is on " + std::string(named == "H" ? rhombohedral : hexagonal) +
+           ": the symbol and the cell give two crystals";
+  }
+  if (axes == 'R') hm = std::string(t) + ":R";
+  if (axes != ' ' || !neither_refused) return {};
+  return "the space group " + std::string(t) + " is given without operators on a cell that is neither on " +
+         std::string(hexagonal) + " nor on " + std::string(rhombohedral) + ": its axes cannot be told";
 }
 
 }  // namespace BRTL_Crystallographic_Symmetry

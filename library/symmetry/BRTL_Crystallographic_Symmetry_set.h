@@ -3,6 +3,7 @@
 // a position.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,5 +54,13 @@ std::string Set_SpaceGroup_Aside(std::string_view SpaceGen, SPACE_GROUP_TYPE& Sp
 // to 40 characters, never more than orb.size().  A blank text gives n = 0.
 // The error flag set by reading a special position is cleared.
 void wyckoff_orbit(const SPACE_GROUP_TYPE& SpaceGroup, std::string_view pos, int& n, std::span<std::string> orb);
+
+// A plain rhombohedral symbol ("R -3 c", "R3c") against the file's cell
+// (a, b, c, alpha, beta, gamma): on rhombohedral axes it becomes the ":R"
+// setting (`hm` changed); one that names ":H" on such a cell, or ":R" on
+// hexagonal axes, gives the reason it is refused, as does a plain one on a
+// cell of neither axes when `neither_refused`.  Empty when the symbol is
+// taken; any other symbol is left as it is.
+std::string rhombohedral_symbol_on_cell(std::string& hm, const std::array<float, 6>& cell, bool neither_refused);
 
 }  // namespace BRTL_Crystallographic_Symmetry

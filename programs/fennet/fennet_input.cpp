@@ -311,9 +311,9 @@ bool command(const std::string& written) {
       if (num.n == 2) job.Scale = num.v[1];
     }
   } else if (key == "spgr") {
-    brtl::FString<20> symbol;
-    symbol = std::string_view(rest_low).substr(0, std::min<std::size_t>(12, rest_low.size()));
-    std::string upper(symbol.view());
+    // The whole rest of the line: a symbol cut to a word's length named
+    // another group ("I 41/a m d :1" as origin choice 2).
+    std::string upper(brtl::trim(rest_low));
     S::ucase(upper);
     BRTL_Crystallographic_Symmetry::Set_SpaceGroup(upper, job.SpG);
     if (BRTL_Crystallographic_Symmetry::err_symm)

@@ -13,6 +13,8 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
+#include "brtl_text_field.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
 #include "gavotte.h"
 #include "brtl_units.h"
 
@@ -138,7 +140,7 @@ std::vector<std::string> Control_File_Lines(std::vector<brtl::units::TextPart>* 
   L.push_back(cell);
   L.push_back(" ");
   L.push_back(" !---- Space Group ----!");
-  L.push_back(" Spgr " + brtl::pad(input.spgr_symbol, 20));
+  L.push_back(" Spgr " + brtl::pad_at_least(input.spgr_symbol, 20));
   L.push_back(" ");
   const int natoms = std::clamp(input.atoms.Atom_Count, 0, static_cast<int>(input.atoms.Atoms.size()));
   if (!trim(shell.atom_file).empty()) {
@@ -287,7 +289,15 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
       input.f000 = f000;
       input.scale = scale;
     } else if (key == "spgr") {
-      input.spgr_symbol = S::u_case(trim(rest).substr(0, std::min<std::size_t>(trim(rest).size(), 20)));
+      // The symbol whole: cut to 20 characters it named another group
+      // ("-I 4bd 2 (x+1/2,y+1/4,z+1/8)"); one longer than any is refused.
+      const std::string symbol = S::u_case(trim(rest));
+      if (symbol.size() > BRTL_Crystallographic_Symmetry::max_symbol_length) {
+        refuse("the space-group symbol '" + brtl::bounds::shown_word(symbol) + "' is longer than any symbol (" +
+               std::to_string(BRTL_Crystallographic_Symmetry::max_symbol_length) + " characters)");
+        break;
+      }
+      input.spgr_symbol = symbol;
     } else if (key == "atom") {
       std::string label;
       S::cutst(rest, nullptr, &label);

@@ -14,6 +14,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_text_field.h"
 #include "brtl_units.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Math_3D_coords.h"
@@ -58,6 +59,36 @@ int read_reals(const std::string& text, std::array<float, N>& v) {
 std::string cut(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
   return s;
+}
+
+// The cell of a scene, from its first CELL line of six numbers (a, b, c,
+// alpha, beta, gamma), when it has one.
+std::optional<std::array<float, 6>> scene_cell(const std::vector<std::string>& lines) {
+  for (const std::string& raw : lines) {
+    const std::string l = brtl::adjustl(raw);
+    if (l.empty() || l[0] == '!' || l[0] == '#') continue;
+    const std::string u = BRTL_String_Utilities::u_case(l);
+    const std::optional<std::string> r = after(l, u, "CELL");
+    if (!r) continue;
+    std::string t = cut(*r, 132);
+    Blank_Parenthesised(t);
+    std::array<float, 6> c{};
+    if (read_reals(t, c) == 6 && Cell_Problem(c).empty()) return c;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The symbol of a SPACEG or SPGR line as the group builder takes it: a
+// plain R symbol on the axes of the scene's cell, as a structure file's;
+// `why` tells a symbol whose axes the cell contradicts.
+std::string scene_symbol(const std::string& written, const std::optional<std::array<float, 6>>& cell,
+                         std::string* why = nullptr) {
+  std::string symbol = brtl::adjustl(cut(written, 80));
+  if (!cell) return symbol;
+  const std::string fault = BRTL_Crystallographic_Symmetry::rhombohedral_symbol_on_cell(symbol, *cell, false);
+  if (why) *why = fault;
+  return symbol;
 }
 
 struct Reader {
@@ -124,6 +155,7 @@ struct Reader {
   std::size_t next = 0;  // after a line is taken: its 1-based number
   Quat* q = nullptr;
 
+  std::optional<std::array<float, 6>> cell;  // the scene's cell, found before its lines are read
   bool block_open = false, group_given = false, genr_open = true, symm_open = true;
   int atom_count = 0;
   V3 last_pos{};
@@ -250,10 +282,10 @@ struct Reader {
     // Group and structure items.
     // The group builder does not take a symbol that starts with a blank.
     if (auto s = after(l, u, "SPACEG")) {
-      Set_Group(brtl::adjustl(cut(*s, 80)));
+      Set_Group(scene_symbol(*s, cell));
       group_given = true;
     } else if (auto s2 = after(l, u, "SPGR")) {
-      Set_Group(brtl::adjustl(cut(*s2, 80)));
+      Set_Group(scene_symbol(*s2, cell));
       group_given = true;
     }
     if (has(u, "GENR") && genr_open && !group_given) {
@@ -653,7 +685,8 @@ namespace {
 // The first space-group line of a scene whose symbol the group builder does
 // not know ("SPACEG Q 1"): its 1-based number and the symbol, or 0.  The
 // lines are matched as the reader matches them.
-std::pair<std::size_t, std::string> unknown_group(const std::vector<std::string>& lines) {
+std::pair<std::size_t, std::string> unknown_group(const std::vector<std::string>& lines, std::string& why) {
+  const std::optional<std::array<float, 6>> cell = scene_cell(lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string l = brtl::adjustl(lines[i]);
     if (l.empty() || l[0] == '!' || l[0] == '#') continue;
@@ -661,13 +694,15 @@ std::pair<std::size_t, std::string> unknown_group(const std::vector<std::string>
     std::optional<std::string> s = after(l, u, "SPACEG");
     if (!s) s = after(l, u, "SPGR");
     if (!s) continue;
-    const std::string symbol = brtl::adjustl(cut(*s, 80));
+    const std::string symbol = scene_symbol(*s, cell, &why);
+    if (!why.empty()) return {i + 1, std::string(brtl::trim_right(brtl::adjustl(cut(*s, 80))))};
     BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
     BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, g);
     if (g.Multiplicity < 1 || g.SymOp.empty()) return {i + 1, std::string(brtl::trim_right(symbol))};
   }
   return {0, {}};
 }
+
 
 }  // namespace
 
@@ -696,12 +731,16 @@ Scene_Read Read_Scene_File(std::string_view file, Quat* quaternion, bool continu
     }
     // A group the picture cannot draw is refused before anything of the
     // scene on screen changes.
-    if (const auto [line, symbol] = unknown_group(r.lines); line > 0) {
-      Scene_Problem("The space group \"" + symbol + "\" is not a symbol of a space group the program can build; the "
-                    "scene on screen is kept",
+    std::string why;
+    if (const auto [line, symbol] = unknown_group(r.lines, why); line > 0) {
+      Scene_Problem(why.empty() ? "The space group \"" + symbol +
+                                      "\" is not a symbol of a space group the program can build; the "
+                                      "scene on screen is kept"
+                                : "The space group \"" + symbol + "\" is refused: " + why + "; the scene on screen is kept",
                     name, static_cast<int>(line));
       return Scene_Read::refused;
     }
+    r.cell = scene_cell(r.lines);
   }
   the_scene.molecule_mode = false;
   the_scene.max_connection_distance = 1.9f;
@@ -796,7 +835,11 @@ bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
       std::size_t m = std::min(static_cast<std::size_t>(std::max(g.Multiplicity, 0)), g.SymopSymb.size());
       for (std::size_t i = 0; i < m; ++i) U::write_line(unit, "GENR " + g.SymopSymb[i].tstr());
     } else {
-      U::write_line(unit, "SPACEG " + g.HM_Symbol.str());
+      // The symbol whole, in at least its 20 columns; a group of no table
+      // symbol by the Hall symbol it was built from.
+      std::string symbol(brtl::trim(g.HM_Symbol.view()));
+      if (symbol.empty()) symbol = brtl::trim(g.Hall_Symbol.view());
+      U::write_line(unit, "SPACEG " + brtl::pad_at_least(symbol, 20));
     }
   }
   Write_Atom_Lines(unit);

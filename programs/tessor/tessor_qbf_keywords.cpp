@@ -580,6 +580,14 @@ void do_beam(const Cut& c) {
 
 // ---------------------------------------------------------------- SPGR
 void do_spgr() {
+  // A symbol is held whole: one longer than any is refused, not cut.
+  if (brtl::trim(arg_line).size() > BRTL_Crystallographic_Symmetry::max_symbol_length) {
+    WRITE_INFO("");
+    WRITE_INFO(" >>> Erroneous space group !!!");
+    WRITE_INFO("     '" + brtl::bounds::shown_word(brtl::trim(arg_line)) + "' is longer than any symbol (" +
+               std::to_string(BRTL_Crystallographic_Symmetry::max_symbol_length) + " characters)");
+    return;
+  }
   SPG_SYMBOL = brtl::trim_right(arg_line);
   if (SHOW_DETAILS) {
     WRITE_INFO("");

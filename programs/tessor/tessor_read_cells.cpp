@@ -42,7 +42,7 @@ void set_esd(const std::array<float, 6>& v) {
 // The state a cell file may change, given back when a value cannot be read.
 KeptState cell_file_state() {
   KeptState k;
-  k.keep(CELL_PARAM).keep(CELL_ESD_KNOWN).keep(WAVELENGTH).keep(WAVE_KNOWN).keep(CURRENT_SPACE_GROUP).keep(SPGR_KNOWN);
+  k.keep(CELL_PARAM).keep(CELL_ESD_KNOWN).keep(WAVELENGTH).keep(WAVE_KNOWN).keep(CURRENT_SPACE_GROUP).keep(SPGR_KNOWN).keep(SPG_SYMBOL);
   return k;
 }
 
@@ -119,10 +119,21 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
           WAVE_KNOWN = true;
         }
       } else {
-        brtl::FString<40> symbol;
-        brtl::fmt::read_list(rest, {symbol});
-        BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol.tstr(), CURRENT_SPACE_GROUP);
-        SPGR_KNOWN = true;
+        // The rest of the line whole, as the file's writers put it
+        // ("SPGR P 21/c"): read as a list, its first word (or the part
+        // before a slash) named another group.
+        namespace cs = BRTL_Crystallographic_Symmetry;
+        std::string symbol(brtl::trim(rest));
+        if (symbol.size() >= 2 && (symbol[0] == '\'' || symbol[0] == '"') && symbol.back() == symbol[0])
+          symbol = brtl::trim(std::string_view(symbol).substr(1, symbol.size() - 2));  // a quoted symbol
+        cs::Set_SpaceGroup(symbol, CURRENT_SPACE_GROUP);
+        if (cs::err_symm) {
+          bad_value(name, line_no, key.word, brtl::trim(cs::err_symm_mess.view()));
+          refused = true;
+        } else {
+          SPG_SYMBOL = symbol;
+          SPGR_KNOWN = true;
+        }
       }
       if (st != brtl::fmt::read_ok || refused) {
         if (!refused) bad_number(name, line_no, key.word, rest);

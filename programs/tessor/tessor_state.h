@@ -260,7 +260,7 @@ inline bool SHAPE_INPUT = false, ECHO_OUTPUT_FILE = false, SUPERCELL_PCR = false
 // The job: title, files, cell, space-group symbol, molecule.
 inline brtl::FString<80> JOB_TITLE;
 inline Text256 XYZ_FILE, PDB_FILE, file_to_edit;
-inline brtl::FString<20> SPG_SYMBOL;
+inline brtl::FString<BRTL_Crystallographic_Symmetry::max_symbol_length> SPG_SYMBOL;  // held whole
 inline UNIT_CELL_TYPE UNIT_CELL;
 inline float MOLECULE_WEIGHT = 0.0f, MOLECULE_DENSITY = 0.0f;
 inline int MOLECULE_ELECTRONS = 0;
@@ -981,7 +981,7 @@ inline bool& HKLF5_FLAG = INS_HKLF5;
 inline float& LOCK_WAVE_VALUE = LOCK_wave_value;
 inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& CURRENT_SPACE_GROUP = SPG;
 inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& CURRENT_CELL = CRYSTAL_CELL;
-inline brtl::FString<20>& SPACE_GROUP_SYMBOL = SPG_SYMBOL;
+inline auto& SPACE_GROUP_SYMBOL = SPG_SYMBOL;
 inline brtl::FString<80>& MAIN_TITLE = JOB_TITLE;
 inline bool& DETAILS_ON = SHOW_DETAILS;
 inline std::array<XRAY_ANODE_TYPE, XRAY_ANODE_COUNT + 1>& ANODE_RECORDS = XRAY_ANODE;
@@ -1010,7 +1010,7 @@ inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& crystal_cell = CRYSTAL_CELL;
 inline brtl::FString<64>& crystal_system = CRYSTAL_SYSTEM;
 inline brtl::FString<2>& bravais_lattice = LATTICE_SYMBOL;
 inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& space_group = SPG;
-inline brtl::FString<20>& space_group_symbol = SPG_SYMBOL;
+inline auto& space_group_symbol = SPG_SYMBOL;
 inline int& nb_atoms = ATOM_COUNT;
 inline int& nb_symm_op = SYMM_OP_COUNT;
 inline std::array<std::array<brtl::FString<12>, 3>, MAX_SYMM_OPS + 1>& symm_op_text = SYMM_OP_XYZ;

@@ -197,9 +197,9 @@ void read_keywords(Run_State& run) {
     } else if (key == "STATI") {
       j.statistics = true;
     } else if (key == "SPGR ") {
-      std::string s = brtl::adjustl(args);
-      s.resize(20, ' ');
-      j.spg_symbol = s;
+      // The symbol whole: cut to a field it named another group
+      // ("-P 2ybc (x,y,z-1/4)" as "-P 2ybc (x,y,z-1/4").
+      j.spg_symbol = brtl::trim(args);
     } else if (key == "EPSIL") {
       read_reals(run, args, key, line_no, std::span<float>(&j.epsilon, 1));
       if (const std::string fault = epsilon_fault(j.epsilon); !fault.empty()) {

@@ -423,9 +423,7 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
   if (interactive) {
     U::write_text(U::stdout_unit, " => Give the symbol (H-M,Hall,number) of the space group: ");
     U::flush(U::stdout_unit);
-    std::string a = brtl::adjustl(Read_Answer());
-    a.resize(20, ' ');
-    j.spg_symbol = a;
+    j.spg_symbol = brtl::trim(Read_Answer());
   }
   Listing(run, "");
   Listing(run, " => Input Space Group Symbol: " + trimmed(j.spg_symbol));

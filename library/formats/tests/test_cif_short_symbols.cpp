@@ -132,3 +132,87 @@ TEST(CifShortSymbols, TheQbfSpgrLineTakesShortSymbols) {
     EXPECT_TRUE(short_symbols::keys(a.spg) == short_symbols::keys(b.spg)) << p[0];
   }
 }
+
+// An unquoted symbol of several words is read by CIF as its first word
+// ("P" for "P 21/c" built P 1): without operators the file is refused with
+// the line and the reason; with an operator loop the group is the loop's.
+// A one-word symbol ("P21/c") keeps reading unquoted, and a symbol in a
+// text field is the field's first line.
+TEST(CifShortSymbols, AnUnquotedSymbolOfSeveralWordsAndASymbolInATextField) {
+  const std::string head =
+      "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 100\n_cell_angle_gamma 90\n";
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\nO1 O 0.1 0.2 0.3\n";
+  const std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,y+1/2,-z+1/2\n-x,-y,-z\nx,-y+1/2,z+1/2\n";
+  const struct {
+    const char* what;
+    std::string symbol_lines;
+    bool with_loop;
+    const char* refusal;  // empty: read as P 21/c
+  } cases[] = {
+      {"unquoted, several words", "_symmetry_space_group_name_H-M P 21/c\n", false, "line 8"},
+      {"unquoted, several words, the DDLm name", "_space_group.name_H-M_alt   F m -3 m # cubic\n", false, "F m -3 m"},
+      {"unquoted Hall symbol", "_symmetry_space_group_name_Hall -P 2ybc\n", false, "-P 2ybc"},
+      {"unquoted, several words, with operators", "_symmetry_space_group_name_H-M P 21/c\n", true, ""},
+      {"unquoted, one word", "_symmetry_space_group_name_H-M P21/c\n", false, ""},
+      {"quoted", "_symmetry_space_group_name_H-M 'P 21/c'\n", false, ""},
+      {"text field", "_symmetry_space_group_name_H-M\n;\nP 21/c\n;\n", false, ""},
+      {"text field, symbol on the opening line", "_symmetry_space_group_name_H-M\n; P 21/c\n;\n", false, ""},
+  };
+  for (const auto& c : cases) {
+    const Read r = read_text(head + c.symbol_lines + (c.with_loop ? loop : "") + atoms);
+    if (*c.refusal) {
+      EXPECT_TRUE(err_form) << c.what << " gave " << r.spg.HM_Symbol.tstr();
+      EXPECT_NE(msg().find("No Space Group/No Symmetry information"), std::string::npos) << c.what << ": " << msg();
+      EXPECT_NE(msg().find("must be quoted"), std::string::npos) << c.what << ": " << msg();
+      EXPECT_NE(msg().find(c.refusal), std::string::npos) << c.what << ": " << msg();
+      continue;
+    }
+    ASSERT_FALSE(err_form) << c.what << ": " << msg();
+    EXPECT_EQ(r.spg.Number, 14) << c.what << ": " << r.spg.HM_Symbol.tstr();
+    EXPECT_EQ(r.spg.Multiplicity, 4) << c.what;
+  }
+  // The item readers the calculator uses read the text field's line too.
+  std::vector<std::string> l;
+  std::istringstream in(head + "_symmetry_space_group_name_H-M\n;\nP 21/c\n;\n");
+  for (std::string line; std::getline(in, line);) l.push_back(line);
+  int first = 1;
+  std::string hm;
+  Read_CIF_HM_Symbol(l, first, static_cast<int>(l.size()), hm);
+  EXPECT_EQ(brtl::trim(hm), "P 21/c");
+}
+
+// A plain R symbol of a QBF file takes the axes of its cell, as a CIF's:
+// corundum on rhombohedral axes with "R -3 c" (or "R-3c") is R -3 c:R, and
+// one naming ":H" on that cell is refused with the reason.  On hexagonal
+// axes the symbol stays as given.
+TEST(CifShortSymbols, AQbfRSymbolTakesTheAxesOfItsCell) {
+  const auto read = [](const std::string& cell, const std::string& symbol) {
+    Read r;
+    const auto t = text({"cell " + cell, "Spgr " + symbol, "atom Al Al 0.3523 0.3523 0.3523"});
+    init_err_form();
+    CS::init_err_symm();
+    Read_QBF_Structure(t, static_cast<int>(t.size()), r.cell, r.spg, r.atoms);
+    return r;
+  };
+  const std::string rhombohedral = "5.1287 5.1287 5.1287 55.285 55.285 55.285";
+  CS::SPACE_GROUP_TYPE on_r;
+  CS::Set_SpaceGroup("R -3 c:R", on_r);
+  for (const char* symbol : {"R -3 c", "R-3c", "r -3 c", "R -3 c:R"}) {
+    const Read r = read(rhombohedral, symbol);
+    ASSERT_FALSE(err_form) << symbol << ": " << msg();
+    EXPECT_EQ(r.spg.Multiplicity, 12) << symbol;
+    EXPECT_TRUE(short_symbols::keys(r.spg) == short_symbols::keys(on_r)) << symbol;
+  }
+  for (const char* symbol : {"R -3 c:H", "R 3 c:H"}) {
+    const Read r = read(rhombohedral, symbol);
+    EXPECT_TRUE(err_form) << symbol;
+    EXPECT_NE(msg().find("names hexagonal axes"), std::string::npos) << symbol << ": " << msg();
+    EXPECT_NE(msg().find("line 2"), std::string::npos) << symbol << ": " << msg();
+  }
+  const Read h = read("4.7589 4.7589 12.991 90 90 120", "R -3 c");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(h.spg.Multiplicity, 36);
+}

@@ -431,8 +431,8 @@ TEST(HallSymbols, EdgeCasesAndErrors) {
   get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "-P 1");
   EXPECT_EQ(n, 1);
   EXPECT_EQ(cc, 2);
-  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 1             -1");  // "-1" beyond column 16
-  EXPECT_EQ(cc, 1);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 1             -1");  // read whole, past column 16
+  EXPECT_EQ(cc, 2);
   get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 61 2 (0 0 -1)");
   EXPECT_EQ(n, 12);
   EXPECT_EQ(sym(rot[1], tr[1]), "x-y,x,z+1/6");

@@ -134,7 +134,7 @@ TEST(ShortSymbols, AWordThatIsNoSymbolIsRefusedWithItNamed) {
 
 // The Hall reader passed over what it did not know (a digit after a screw
 // digit, a translation letter twice, a character after the lattice letter,
-// text after the origin shift, what lies past its 16 characters), so these
+// text after the origin shift, more terms than a symbol has), so these
 // words were read as groups.  Each is refused with the word and the reason.
 TEST(ShortSymbols, AWordAHallSymbolCannotHoldIsRefusedWithTheReason) {
   const struct {
@@ -147,12 +147,12 @@ TEST(ShortSymbols, AWordAHallSymbolCannotHoldIsRefusedWithTheReason) {
       {"P 2yq", "the term '2YQ' holds 'Q', which no Hall symbol holds"},
       {"P 2xy", "the term '2XY' holds two axis symbols"},
       {"P 44 2", "the screw digit of the term '44' does not fit"},
-      {"P 61 2 (0 0 -1)x", "the origin shift '(0 0 -1)' is not three whole numbers"},
-      {"P 61 2 (0 0 1 1)", "the origin shift '(0 0 1 1)' is not three whole numbers"},
-      {"P 61 2 (0 x -1)", "the origin shift '(0 X -1)' is not three whole numbers"},
-      {"P 31 2c (0 0 1) 2", "longer than its 16 characters"},
-      {"-P 2ac 2n 3 4 (0 0 1)", "longer than any symbol"},
-      {"P 2ac 2ab 4 4 4 4 4x", "longer than its 16 characters"},
+      {"P 61 2 (0 0 -1)x", "the origin shift '(0 0 -1)X' does not end the symbol"},
+      {"P 61 2 (0 0 1 1)", "the origin shift '(0 0 1 1)' is neither three whole numbers"},
+      {"P 61 2 (0 x -1)", "the origin shift '(0 X -1)' is neither three whole numbers"},
+      {"P 31 2c (0 0 1) 2", "the origin shift '(0 0 1) 2' does not end the symbol"},
+      {"-P 2ac 2n 3 4 (x+1/12,y+1/12,z+1/12) (0 0 1)", "longer than any symbol"},
+      {"P 2ac 2ab 4 4 4 4 4x", "More than four rotation terms"},
   };
   for (const auto& c : cases) {
     SPACE_GROUP_TYPE g;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "BRTL_Atom_TypeDef_records.h"
+#include "brtl_text_field.h"
 #include "gavotte_test_support.h"
 
 namespace {
@@ -103,6 +104,25 @@ TEST_F(GavotteTest, ControlFileIsWrittenInItsLayoutAndReadBack) {
   EXPECT_EQ(input.list_option, 3);
   EXPECT_FLOAT_EQ(input.dist[0], 1.2f);
   EXPECT_EQ(input.peak_count, 6);
+}
+
+// The spgr symbol is read and written whole: cut to 20 characters, a Hall
+// symbol with its origin shift named another group (or none) in the
+// control file Fennet reads.  One longer than any symbol is refused.
+TEST_F(GavotteTest, ASpaceGroupSymbolIsReadAndWrittenWhole) {
+  for (const char* symbol : {"-I 4bd 2 (x+1/2,y+1/4,z+1/8)", "-P 2ybc (x,y,z-1/4)", "I 41/a m d :1", "P 21/c"}) {
+    input = Input_Data{};
+    input.spgr_symbol = symbol;
+    ASSERT_TRUE(Write_Control_File_To("job.inp"));
+    const auto lines = gavotte_test::read_lines("job.inp");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " Spgr " + brtl::pad_at_least(symbol, 20)), lines.end()) << symbol;
+    input = Input_Data{};
+    ASSERT_TRUE(Read_Control_File("job.inp")) << symbol;
+    EXPECT_EQ(input.spgr_symbol, brtl::upper(symbol));
+  }
+  gavotte_test::write_text("long.inp", "spgr -I 4bd 2 (x+1/2,y+1/4,z+1/8) (x+1/2,y+1/4,z+1/8)\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Read_Control_File("long.inp"));
 }
 
 TEST_F(GavotteTest, ControlFileWithoutAtomsGoesFromSpaceGroupToFourier) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_units.h"
 #include "jqx_test_util.h"
 #include "kit_test.h"
@@ -431,6 +432,44 @@ TEST(SceneReader, NumbersThatAreNoValuesAreRefusedWithTheLine) {
   EXPECT_TRUE(boxes_said().empty());
   ASSERT_EQ(model().atoms.size(), 1u);
   EXPECT_EQ(model().atoms[0].radius, 0.0f);
+}
+
+}  // namespace
+}  // namespace jqx
+
+namespace jqx {
+namespace {
+
+// A plain R symbol of a scene takes the axes of its cell, as the library's
+// structure readers do: corundum on rhombohedral axes with SPACEG R -3 c
+// (or SPGR R3c) is R -3 c:R, 12 operators, not the hexagonal setting's 36
+// drawn on that cell; a symbol naming :H on that cell refuses the scene.
+TEST(SceneReader, APlainRSymbolTakesTheAxesOfTheSceneCell) {
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE on_r;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("R -3 c:R", on_r);
+  const std::string cell = "CELL 5.1287 5.1287 5.1287 55.285 55.285 55.285\n";
+  const std::string atoms = "ATOM AL1 Al 0.3523 0.3523 0.3523\nATOM O1 O 0.5560 -0.0560 0.25\n";
+  for (const std::string& group : {"SPACEG R -3 c\n", "SPGR R3c\n", "SPACEG R -3 c :R\n"}) {
+    for (const bool cell_first : {true, false}) {
+      SCOPED_TRACE(group + (cell_first ? " after the cell" : " before the cell"));
+      read_text(cell_first ? cell + group + atoms : group + cell + atoms);
+      EXPECT_EQ(Group().Multiplicity, group.find("R3c") != std::string::npos ? 6 : 12);
+      if (group.find("R3c") == std::string::npos) EXPECT_EQ(Group().Number, on_r.Number);
+      EXPECT_EQ(std::string(brtl::trim(Group().Lattice_Type.view())), "P");
+    }
+  }
+  test::fresh();
+  kit::test::reset();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  test::write_file("scene.qod", cell + "SPACEG R -3 c :H\n" + atoms);
+  EXPECT_EQ(Read_Scene_File("scene.qod"), Scene_Read::refused);
+  const std::vector<std::string> boxes = kit::test::box_texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("names hexagonal axes"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("file scene.qod, line 2"), std::string::npos) << boxes[0];
+  // On hexagonal axes the symbol stays as given.
+  read_text("CELL 4.7589 4.7589 12.991 90 90 120\nSPACEG R -3 c\n" + atoms);
+  EXPECT_EQ(Group().Multiplicity, 36);
 }
 
 }  // namespace

@@ -149,6 +149,11 @@ void WRITE_ATOM_LIST_PDB() {
   OutFile pdb(name);
   if (ECHO_OUTPUT_FILE) WRITE_INFO(".........");
   const auto& cell = CRYSTAL_CELL;
+  // The CRYST1 record's symbol field holds 12 characters: a longer symbol
+  // (one read whole, outside the tables) is said, not cut without a word.
+  if (SPG.HM_Symbol.len_trim() > 12)
+    WRITE_INFO("  ! The space-group symbol " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
+               " is longer than the 12 characters of the CRYST1 record of " + name + ": its first 12 are written");
   pdb.line(format_line("(A6,3F9.3,3F7.2,1X,A12,I4)", {"CRYST1", cell.Cell[0], cell.Cell[1], cell.Cell[2], cell.Ang[0],
                                                       cell.Ang[1], cell.Ang[2], SPG.HM_Symbol.str().substr(0, 12),
                                                       SPG.Multiplicity}),

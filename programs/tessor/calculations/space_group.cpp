@@ -18,6 +18,7 @@
 #include "BRTL_Reflections_Utilities_conditions.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_text_field.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
@@ -195,7 +196,7 @@ void WRITE_CURRENT_SPACE_GROUP(std::string_view symbol) {
   WRITE_INFO("  > Space group:");
   WRITE_INFO("");
   WRITE_INFO("   .  Number of space group: " + edit_i(SPG.Number, 3));
-  WRITE_INFO("   . Hermann-Mauguin symbol: " + SPG.HM_Symbol.str());
+  WRITE_INFO("   . Hermann-Mauguin symbol: " + brtl::pad_at_least(SPG.HM_Symbol.view(), 20));
   WRITE_INFO("   .       Crystal symmetry: " + SPG.Crystal_System.str());
   WRITE_INFO("   .             Laue class: " + SPG.Laue_Class.str());
   WRITE_INFO("   .           Lattice type: " + SPG.Bravais.str());
@@ -302,6 +303,17 @@ void SET_JOB_OPERATORS() {
   GET_OP_MAT();
 }
 
+namespace {
+// The group's listing on the screen: with every operator and symbol, or
+// the reduced set.
+void list_group(bool all) {
+  if (all)
+    print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u, true); }));
+  else
+    print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u); }));
+}
+}  // namespace
+
 void SPACE_GROUP_INFO() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
   const bool sg_all = SPGR_LISTING_SWITCHES[0], sg_info = SPGR_LISTING_SWITCHES[1];
@@ -312,6 +324,30 @@ void SPACE_GROUP_INFO() {
   // it stays the job's group.
   if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
   const bool built = !symbol.empty() && symbol != "???";
+  // The SPGR line of a QBF file is read as the file's other readers read
+  // it: a plain R symbol takes the axes of the file's cell (a symbol typed
+  // or given in a keyword list keeps the table's hexagonal axes, said below).
+  if (built && keyword_source == KeywordSource::file && INPUT_QBF && CELL_KNOWN) {
+    std::string on_cell = symbol;
+    const std::string why = cs::rhombohedral_symbol_on_cell(
+        on_cell, {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2], UNIT_CELL.angle[0], UNIT_CELL.angle[1],
+                  UNIT_CELL.angle[2]},
+        false);
+    if (!why.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO(" >>> Erroneous space group !!!");
+      WRITE_INFO("     " + keyword_source_name + ", line " + std::to_string(keyword_source_line) + ": " + why);
+      WRITE_INFO("");
+      SPG_SYMBOL = "";
+      SPGR_KNOWN = false;
+      return;
+    }
+    if (on_cell != symbol) {
+      if (ON_SCREEN) WRITE_INFO("  . The cell is on rhombohedral axes: " + symbol + " is read as " + on_cell);
+      symbol = on_cell;
+      SPG_SYMBOL = symbol;
+    }
+  }
   if (built) cs::Set_SpaceGroup(symbol, *g);
   if (g->Number == 0 && g->Multiplicity > 0 && !cs::err_symm && !brtl::trim(g->Hall_Symbol.view()).empty() &&
       symbol.find(' ') != std::string::npos) {
@@ -320,6 +356,8 @@ void SPACE_GROUP_INFO() {
     // letter alone is no such symbol.
     SPG = *g;
     installed_symbol = symbol;
+    // SG_INFO lists it as it lists a group of the tables.
+    if (sg_info && ON_SCREEN && SHOW_DETAILS) list_group(sg_all);
     return;
   }
   if (g->Number == 0) {
@@ -362,16 +400,11 @@ void SPACE_GROUP_INFO() {
   const bool shown = ON_SCREEN && SHOW_DETAILS;
 
   if (sg_info) {
-    if (shown) {
-      if (sg_all)
-        print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u, true); }));
-      else
-        print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u); }));
-    }
+    if (shown) list_group(sg_all);
     WRITE_SYMM_OP_REDUCED_SET();
   } else if (SHOW_DETAILS && !INPUT_PCR && !INPUT_INS) {
     WRITE_INFO("");
-    WRITE_INFO("          > HM symbol : " + SPG.HM_Symbol.str());
+    WRITE_INFO("          > HM symbol : " + brtl::pad_at_least(SPG.HM_Symbol.view(), 20));
     WRITE_INFO("                 IT # : " + edit_i(SPG.Number, 3));
     WRITE_INFO(SPG.Centred == 2   ? "              centric : yes (-1 at origin)"
                : SPG.Centred == 0 ? "              centric : yes (-1 not at origin)"
@@ -417,7 +450,8 @@ void SPACE_GROUP_INFO() {
       for (int i = 0; i < nsg; ++i) {
         const auto& s = sub[static_cast<std::size_t>(i)];
         int index = s.Multiplicity > 0 ? work->Multiplicity / s.Multiplicity : 0;
-        std::string line = "   => " + s.HM_Symbol.str() + s.Hall_Symbol.str() + " Index: [" + edit_i(index, 2) +
+        std::string line = "   => " + brtl::pad_at_least(s.HM_Symbol.view(), 20) + brtl::pad_at_least(s.Hall_Symbol.view(), 16) +
+                           " Index: [" + edit_i(index, 2) +
                            "]   ->  { ";
         for (int k = 0; k < s.Num_Ops && k < static_cast<int>(s.SymopSymb.size()); ++k)
           line += s.SymopSymb[static_cast<std::size_t>(k)].tstr() + (k + 1 < s.Num_Ops ? " : " : "");

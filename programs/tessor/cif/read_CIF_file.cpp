@@ -305,7 +305,7 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text, const std::array<float, 6>*
   const std::span<const std::string> lines(text.lines);
   const int last = static_cast<int>(lines.size());
   if (last == 0) return sym;
-  std::string hm(40, ' '), hall(40, ' ');
+  std::string hm(256, ' '), hall(256, ' ');  // whole: a symbol past any is refused, not cut
   int first = 1;
   bool unknown = false;
   IO::Read_CIF_HM_Symbol(lines, first, last, hm, &unknown);

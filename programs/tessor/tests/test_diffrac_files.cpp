@@ -365,8 +365,9 @@ TEST_F(Diffrac, CellFiles) {
     }
     EXPECT_TRUE(has(s.text(), "    > CELL PARAMETERS: "));
   }
-  // A .red SPGR line passes its first word, or the quoted symbol.
-  for (const auto& [line, number] : {std::pair<std::string, int>{"SPGR P 21 3", 0}, {"SPGR 'P 21 3'", 198}}) {
+  // A .red SPGR line passes the rest of its line whole (as Trimmel reads
+  // it), or the quoted symbol.
+  for (const auto& [line, number] : {std::pair<std::string, int>{"SPGR P 21 3", 198}, {"SPGR 'P 21 3'", 198}}) {
     TESSOR_INIT();
     tessor_test::write_file("g.red", "CELL 5 5 5 90 90 90\n" + line + "\n");
     tessor_test::Screen s;

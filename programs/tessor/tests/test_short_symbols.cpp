@@ -212,3 +212,65 @@ TEST(ShortSymbols, ASymbolAHallSymbolCannotHoldIsRefused) {
       << s.screen;
   EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u) << s.screen;
 }
+
+// The SPGR line of a QBF file is read as the library's readers read it: a
+// plain R symbol on a rhombohedral cell is the group on those axes (the
+// same crystal as Plover, Orrery and JqxStudio draw from the file), with a
+// word; ":H" named on that cell refuses the symbol with the file and line.
+// Typed, the symbol keeps the table's hexagonal axes (the test above).
+TEST(ShortSymbols, AQbfRSymbolOnARhombohedralCellTakesItsAxes) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const std::string head = "TITL corundum\nCELL 5.1287 5.1287 5.1287 55.285 55.285 55.285\n";
+  const std::string atoms = "ATOM AL1 Al 0.3523 0.3523 0.3523 0.5\nATOM O1 O 0.5560 -0.0560 0.25 0.5\n";
+  for (const char* symbol : {"R -3 c", "R-3c"}) {
+    clear_folder_but("");
+    write_file("job.qbf", head + "SPGR " + symbol + "\n" + atoms + "CREATE_CIF FILE=W.CIF\n");
+    const auto r = run_tessor({"job.qbf"});
+    const std::string upper = brtl::upper(symbol);  // the keyword line as the calculator shows it
+    EXPECT_NE(r.screen.find("The cell is on rhombohedral axes: " + upper + " is read as " + upper + ":R"),
+              std::string::npos)
+        << symbol << "\n" << r.screen;
+    EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 12u) << symbol << "\n" << r.screen;
+  }
+  clear_folder_but("");
+  write_file("job.qbf", head + "SPGR R -3 c:H\n" + atoms);
+  const auto r = run_tessor({"job.qbf"});
+  EXPECT_NE(r.screen.find("job.qbf, line 3: the space group R -3 C:H names hexagonal axes"), std::string::npos)
+      << r.screen;
+}
+
+// A Trimmel .red file's SPGR line is the rest of the line whole: read as a
+// list it gave P 1 (or P 21 for "P21/c", the slash ending the read) with
+// nothing said; a symbol that names no group refuses the file with its line.
+TEST(ShortSymbols, TheSpgrLineOfARedFileIsReadWhole) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  for (const char* symbol : {"P 21/c", "P21/c", "F d -3 m"}) {
+    clear_folder_but("");
+    write_file("s.red", std::string(" t\nCELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR ") + symbol + "\n");
+    SCOPED_TRACE(symbol);
+    const auto r = run_tessor({";CELL s.red;ATOM C1 C 0.1 0.2 0.3;CREATE_CIF FILE=W.CIF;"});
+    EXPECT_EQ(written_operators(read_file("W.CIF")).size(), std::string(symbol)[0] == 'F' ? 192u : 4u) << r.screen;
+  }
+  clear_folder_but("");
+  write_file("s.red", " t\nCELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR P 21/q\n");
+  const auto r = run_tessor({";CELL s.red;"});
+  EXPECT_NE(r.screen.find("!! S.RED, line 4: SPGR: Invalid space group symbol 'P 21/q'"), std::string::npos) << r.screen;
+}
+
+// A symbol in a CIF text field is the field's first line (the calculator
+// said "Invalid space group symbol ';'").
+TEST(ShortSymbols, ACifSymbolInATextFieldIsItsFirstLine) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  clear_folder_but("");
+  std::string cif = short_symbols::cif({"P 21/c", "5 6 7 90 100 90", false, {}});
+  const std::size_t at = cif.find("'P 21/c'");
+  ASSERT_NE(at, std::string::npos) << cif;
+  cif.replace(at, 8, "\n;\nP 21/c\n;");
+  write_file("c.cif", cif);
+  const auto r = run_tessor({";READ_CIF c.cif;CREATE_CIF FILE=W.CIF;"});
+  EXPECT_EQ(r.screen.find("Invalid space group"), std::string::npos) << r.screen;
+  EXPECT_EQ(written_operators(read_file("W.CIF")).size(), 4u) << cif << "\n" << r.screen;
+}

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "brtl_text_field.h"
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_listing.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
@@ -227,7 +228,7 @@ bool write_hkl_lists() {
       fmt::format_line("(a,f10.5)", {"Wavelength:  ", hkl_lambda}),
       fmt::format_line("(a,f10.5)", {"2theta_min:  ", hkl_2theta_min}),
       fmt::format_line("(a,f10.5)", {"2theta_max:  ", hkl_2theta_max}),
-      "Space group: " + brtl::pad(spg.HM_Symbol.view(), 20),
+      "Space group: " + brtl::pad_at_least(spg.HM_Symbol.view(), 20),
       // Free fields: an edge of 1000 A or more fills f10.5 (and 10000
       // filled it with asterisks, which the list file, a data file, refused).
       "Cell parameters: " + fmt::free_fields({hkl_cell[0], hkl_cell[1], hkl_cell[2]}, 10, 5),
