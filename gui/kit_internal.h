@@ -197,6 +197,8 @@ struct State {
   std::deque<std::string> typed_lines;
   std::deque<std::string> file_answers;
   std::deque<int> colour_answers;  // -1: cancelled
+  std::deque<std::optional<std::string>> printer_answers;  // the printer chosen; none: cancelled
+  std::string last_printer;  // the printer chosen last in the run (the printer dialog's default)
   int error_code = 0;      // WInfoError
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen

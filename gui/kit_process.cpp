@@ -10,7 +10,9 @@
 #include <QFont>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QTextDocument>
 #include <chrono>
@@ -274,6 +276,48 @@ bool WHelpFile(std::string_view file) {
   return brtl::sys::start_program({"xdg-open", name}).started;
 }
 
+namespace {
+
+// The dialog of the test road: the next queued printer answer, recorded
+// with the printer proposed.
+bool take_printer_answer(std::string& printer) {
+  State& s = state();
+  test::Entry e;
+  e.kind = test::Entry::Kind::Printer;
+  e.folder = s.last_printer;
+  std::optional<std::string> answer;
+  if (s.printer_answers.empty()) {
+    test::fail("printer dialog without a queued answer");
+  } else {
+    answer = s.printer_answers.front();
+    s.printer_answers.pop_front();
+  }
+  e.state = answer ? 1 : 0;
+  e.text = answer.value_or("");
+  record(std::move(e));
+  if (!answer) return false;
+  printer = *answer;
+  s.last_printer = *answer;
+  return true;
+}
+
+// The kit's printer dialog on `printer`, the printer chosen last in the run
+// (else the system's default) proposed first; false when cancelled.
+bool choose_printer(QPrinter& printer) {
+  State& s = state();
+  if (!s.last_printer.empty()) {
+    const QPrinterInfo last = QPrinterInfo::printerInfo(QString::fromStdString(s.last_printer));
+    if (!last.isNull()) printer.setPrinterName(last.printerName());
+  }
+  QWidget* parent = window(s.current);
+  QPrintDialog dialog(&printer, parent ? parent : window(0));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  s.last_printer = printer.printerName().toStdString();
+  return true;
+}
+
+}  // namespace
+
 bool WPrintTextFile(std::string_view file) {
   ensure_started();
   const std::string name = trim_blanks(file);
@@ -295,6 +339,8 @@ bool WPrintTextFile(std::string_view file) {
   e.kind = test::Entry::Kind::Print;
   e.text = name;
   if (state().test_mode) {
+    std::string printer;
+    if (!take_printer_answer(printer)) return false;
     std::error_code ec;
     const fs::path folder = print_folder().empty() ? fs::current_path(ec) : fs::path(print_folder());
     const fs::path pdf = folder / (fs::path(name).filename().string() + ".pdf");
@@ -316,11 +362,26 @@ bool WPrintTextFile(std::string_view file) {
     return fs::exists(pdf, ec);
   }
   QPrinter printer;
+  if (!choose_printer(printer)) return false;
   printer.setDocName(draw::qt::text(name));
   if (!printer.isValid()) return false;
   doc.print(&printer);
   record(std::move(e));
   return true;
+}
+
+bool WSelectPrinter(std::string& printer) {
+  ensure_started();
+  if (state().test_mode) return take_printer_answer(printer);
+  QPrinter chosen;
+  if (!choose_printer(chosen)) return false;
+  printer = chosen.printerName().toStdString();
+  return true;
+}
+
+std::string WLastPrinter() {
+  ensure_started();
+  return state().last_printer;
 }
 
 }  // namespace kit

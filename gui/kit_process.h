@@ -71,12 +71,24 @@ CommandWait IOsCommandWait(const std::vector<std::string>& argv, const std::stri
 // mode nothing is started: the request is kept in the transcript.
 bool WHelpFile(std::string_view file);
 
-// Prints a text file on the default printer, in a fixed-pitch font, with
-// the file name as the title.  Returns false when the file cannot be read
-// or the printer not be used.  In test mode the pages are written as a PDF
-// file in the folder set by kit::test::set_print_folder (default: the
-// current folder), named after the file with ".pdf", and the transcript
-// keeps the request.
+// The kit's printer dialog: the user chooses the printer (and its options)
+// to print on, the printer chosen last in the run proposed first (else the
+// system's default).  `printer` gets the printer's name; false when the
+// user cancels it.  In test mode the dialog takes the next queued printer
+// answer (kit::test::queue_printer, "answer printer NAME" or "answer
+// printer cancel" in a queue file), a dialog without one is a test failure,
+// and the transcript keeps it ("printer default=... chosen=...").
+bool WSelectPrinter(std::string& printer);
+// The printer chosen last in the run through WSelectPrinter (empty: none).
+std::string WLastPrinter();
+
+// Prints a text file on the printer the user chooses in the kit's printer
+// dialog (WSelectPrinter), in a fixed-pitch font, with the file name as the
+// title.  Returns false when the file cannot be read, the dialog is
+// cancelled or the printer cannot be used.  In test mode the pages are
+// written as a PDF file in the folder set by kit::test::set_print_folder
+// (default: the current folder), named after the file with ".pdf", and the
+// transcript keeps the request.
 bool WPrintTextFile(std::string_view file);
 
 }  // namespace kit

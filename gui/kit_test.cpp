@@ -60,7 +60,18 @@ void queue_answer(Answer a) {
 
 std::size_t pending_answers() {
   return state().answers.size() + state().file_answers.size() + state().colour_answers.size() +
+         state().printer_answers.size() +
          pending_dialog_answers();
+}
+
+void queue_printer(std::string_view printer) {
+  ensure_started();
+  state().printer_answers.emplace_back(std::string(printer));
+}
+
+void queue_printer_cancel() {
+  ensure_started();
+  state().printer_answers.emplace_back(std::nullopt);
 }
 
 void queue_line(std::string_view line) {
@@ -184,6 +195,9 @@ void use_environment_queue() {
       int r = 0, g = 0, b = 0;
       if (rest == "cancel") queue_colour(-1);
       else if (std::sscanf(rest.c_str(), "%d %d %d", &r, &g, &b) == 3) queue_colour(WRGB(r, g, b));
+    } else if (kind == "answer" && sub == "printer") {
+      if (rest == "cancel") queue_printer_cancel();
+      else queue_printer(rest);
     } else if (kind == "dialog") {
       if (!queue_dialog_action_line(text)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
     } else if (kind == "answer" && sub == "dialog") {
@@ -325,6 +339,9 @@ std::vector<std::string> transcript_lines() {
       case Entry::Kind::Colour:
         l = "colour start=" + std::to_string(e.value) + " chosen=" + std::to_string(e.state);
         break;
+      case Entry::Kind::Printer:
+        l = "printer default=" + quoted(e.folder) + (e.state ? " chosen=" + quoted(e.text) : std::string(" cancelled"));
+        break;
       case Entry::Kind::Wait:
         l = "wait text=" + quoted(e.text) + " stopped=" + std::to_string(e.state);
         break;
@@ -413,6 +430,8 @@ void reset() {
   s.typed_lines.clear();
   s.file_answers.clear();
   s.colour_answers.clear();
+  s.printer_answers.clear();
+  s.last_printer.clear();
   s.transcript.clear();
   s.current = 0;
   s.exit_button = 0;

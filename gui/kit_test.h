@@ -43,7 +43,8 @@ void queue_line(std::string_view line);
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
 // 104 set 1001=3 set 1002="two words" press 1" a dialog answer, with "grid
 // [FIELD] col=C row=R TEXT" typing into a grid cell, "answer
-// colour R G B" or "answer colour cancel" a colour chooser's answer) and, at the end of the process, writes the
+// colour R G B" or "answer colour cancel" a colour chooser's answer,
+// "answer printer NAME" or "answer printer cancel" a printer dialog's) and, at the end of the process, writes the
 // transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
 // queue item then ends the input instead of aborting the run.  Called once
 // by the kit at start-up.
@@ -56,6 +57,10 @@ void queue_file(std::string_view file);
 // Queues the answer of the next colour chooser: a colour number (red +
 // 256 green + 65536 blue), or -1 for a cancelled chooser.
 void queue_colour(int rgb);
+// Queues the answer of the next printer dialog (kit::WSelectPrinter, the
+// kit's text printing): the printer chosen, or a cancelled dialog.
+void queue_printer(std::string_view printer);
+void queue_printer_cancel();
 
 // Queues the answer of a dialog that lets several files be chosen: the
 // folder and the names in it.
@@ -185,7 +190,7 @@ void set_screen_size(int width, int height);
 struct Entry {
   enum class Kind {
     Box, WindowOpened, WindowClosed, EditText, TypedLine, FileDialog,
-    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print, Colour, Wait
+    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print, Colour, Wait, Printer
   };
   Kind kind = Kind::Box;
   int window = 0;          // handle of the window (boxes: 0)
@@ -231,6 +236,7 @@ std::vector<std::string> box_texts();
 //   help file="/x/manual.html"
 //   print file="/x/a.out" pdf="/y/a.out.pdf"
 //   colour start=255 chosen=65280        (chosen=-1: cancelled)
+//   printer default="" chosen="office"   (the printer proposed; "cancelled" in place of chosen=)
 // Dialog fields: their values in id order, check boxes and radio buttons
 // as 0 or 1, menus as the selected position, grids as rows of cells
 // separated by "|" and rows by "/".

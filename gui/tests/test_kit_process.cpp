@@ -130,11 +130,37 @@ TEST_F(Kit, HelpFilesAndTextPrinting) {
   fs::create_directory("prints");
   kit::test::set_print_folder("prints");
   EXPECT_EQ(kit::test::print_folder(), "prints");
+  kit::test::queue_printer("office");
   ASSERT_TRUE(kit::WPrintTextFile("job.out"));
   const std::string pdf = brtl_test::read_file("prints/job.out.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  EXPECT_EQ(lines_with("print"), std::vector<std::string>{"print file=\"job.out\" pdf=\"prints/job.out.pdf\""});
+  EXPECT_EQ(lines_with("print"), (std::vector<std::string>{"printer default=\"\" chosen=\"office\"",
+                                                           "print file=\"job.out\" pdf=\"prints/job.out.pdf\""}));
   EXPECT_FALSE(kit::WPrintTextFile("missing.out"));
+}
+
+// The printer dialog proposes the printer chosen last in the run; a
+// cancelled dialog prints nothing; a dialog without its answer is a test
+// failure, as a box without one is.
+TEST_F(Kit, ThePrinterDialogProposesThePrinterChosenLast) {
+  std::ofstream("job.out") << "line 1\n";
+  fs::create_directory("prints");
+  kit::test::set_print_folder("prints");
+  kit::test::queue_printer("office");
+  kit::test::queue_printer_cancel();
+  kit::test::queue_printer("lab");
+  ASSERT_TRUE(kit::WPrintTextFile("job.out"));
+  fs::remove("prints/job.out.pdf");
+  EXPECT_FALSE(kit::WPrintTextFile("job.out"));
+  EXPECT_FALSE(fs::exists("prints/job.out.pdf"));
+  std::string printer;
+  ASSERT_TRUE(kit::WSelectPrinter(printer));
+  EXPECT_EQ(printer, "lab");
+  EXPECT_EQ(kit::WLastPrinter(), "lab");
+  EXPECT_EQ(lines_with("printer"), (std::vector<std::string>{"printer default=\"\" chosen=\"office\"",
+                                                             "printer default=\"office\" cancelled",
+                                                             "printer default=\"office\" chosen=\"lab\""}));
+  EXPECT_THROW(kit::WSelectPrinter(printer), kit::test::Failure);
 }
 
 namespace {

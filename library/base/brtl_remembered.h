@@ -39,16 +39,34 @@ inline std::string folder_refusal(const std::filesystem::path& target) {
   }
 }
 
+// Why the existing file `target` refuses to be written by the user (another
+// member's file that the group may not write): the system's words, empty
+// when it may be written or is no regular file.
+inline std::string file_refusal(const std::filesystem::path& target) {
+  if (output_kind(target) != OutputKind::Regular) return {};
+  const std::filesystem::path real = replacement_target(target);
+  errno = 0;
+  if (::access(real.c_str(), W_OK) == 0) return {};
+  const int err = errno;
+  if (err == EACCES || err == EPERM || err == EROFS) return std::generic_category().message(err);
+  return {};
+}
+
 // Why `target`, a file kept only for the next run, is passed over: its
 // folder cannot be written (the settings folder read-only, a shared
 // install), said as "NAME cannot be written (Permission denied): WHAT is not
-// remembered"; empty when it can be written.  What stands at the name itself
+// remembered", or the file itself cannot be written and no new one can take
+// its place (another member's file in a shared folder with the sticky bit);
+// empty when it can be written.  What stands at the name itself
 // (a folder, a socket) is no folder of the user's choice: empty too, and the
 // writer's write fails as it did, the run's fault, as does a file that cannot
 // be made or written in a folder that can be (a full disk).
 inline std::string not_remembered(const std::filesystem::path& target, std::string_view what) {
   if (output_kind(target) == OutputKind::Refused || output_can_be_opened(target)) return {};
-  const std::string why = folder_refusal(target);
+  std::string why = folder_refusal(target);
+  // A folder the user may write, with a file in it that cannot be replaced
+  // and that the user may not write (another member's, under the sticky bit).
+  if (why.empty()) why = file_refusal(target);
   if (why.empty()) return {};
   return target.string() + " cannot be written (" + why + "): " + std::string(what) + " is not remembered";
 }

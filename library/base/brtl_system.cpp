@@ -999,8 +999,19 @@ bool copy_file(const std::filesystem::path& from, const std::filesystem::path& t
   return ok;
 }
 
+bool renamed_over_allowed(const std::filesystem::path& real) {
+  // In a folder with the sticky bit only the file's owner, the folder's or
+  // root may replace the file.
+  const std::filesystem::path folder = real.has_parent_path() ? real.parent_path() : std::filesystem::path(".");
+  struct stat file {}, dir {};
+  if (::stat(real.c_str(), &file) != 0 || ::stat(folder.c_str(), &dir) != 0) return true;
+  const uid_t me = ::geteuid();
+  return (dir.st_mode & S_ISVTX) == 0 || me == 0 || file.st_uid == me || dir.st_uid == me;
+}
+
 bool output_can_be_opened(const std::filesystem::path& target, bool append) {
-  switch (output_kind(target)) {
+  const OutputKind kind = output_kind(target);
+  switch (kind) {
     case OutputKind::Refused: return false;
     case OutputKind::Direct: return ::access(target.c_str(), W_OK) == 0;
     case OutputKind::Regular:
@@ -1013,6 +1024,9 @@ bool output_can_be_opened(const std::filesystem::path& target, bool append) {
       unique_file_in(real.has_parent_path() ? real.parent_path() : std::filesystem::path("."), real.filename().string());
   if (probe.empty()) return false;
   remove_regular_file(probe);
+  // Another user's file in a folder with the sticky bit, which a new file
+  // may not replace: written into where the user may write it.
+  if (kind == OutputKind::Regular && !renamed_over_allowed(real)) return ::access(real.c_str(), W_OK) == 0;
   return true;
 }
 

@@ -205,10 +205,17 @@ bool replace_file(const std::filesystem::path& target, std::string_view text, Wr
 // with the reason in `why` (the system's words: "No space left on device").
 bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why = nullptr);
 
+// Whether the regular file `real` may be replaced by a rename: not another
+// user's file in a folder with the sticky bit (unless the folder is the
+// user's own, or the user is root).
+bool renamed_over_allowed(const std::filesystem::path& real);
+
 // Whether an output of this name can be opened now, found without opening
 // it and without a fault of the run: a file that can be made beside it
-// (with `append`, the file itself written, or made when absent), a device
-// or FIFO that can be written into.  A writer that does without a file it
+// (with `append`, the file itself written, or made when absent; another
+// user's file in a folder with the sticky bit, which no new file may
+// replace, when the user may write it), a device or FIFO that can be
+// written into.  A writer that does without a file it
 // cannot write (a folder remembered in a shared install, its log) asks it
 // first, so that the file passed over is no failure of the run.
 bool output_can_be_opened(const std::filesystem::path& target, bool append = false);

@@ -55,6 +55,10 @@ struct Unit {
   // file not written yet).
   std::string work{};
   std::string target{};   // the absolute name `work` replaces (a change of folder on the way changes nothing)
+  // A data file written into itself from its start, as no new file could be
+  // made beside it: its old text, put back when the new one is not written
+  // whole (a failed write, a refused line, a run that ends on an error).
+  std::optional<std::string> old_text{};
   bool made = false;      // nothing of that name was there: the file is this run's
   bool created = false;   // made or cut when opened: its contents are the run's
   bool writable = false;  // opened for writing in place (a file that may be written beside)
@@ -580,6 +584,14 @@ int close_locked(int unit, bool remove, bool discard = false) {
       sys::remove_regular_file(u.work);
     }
   }
+  // A file written into itself that did not get its new text whole gets
+  // its old one back.
+  if (u.old_text && !remove && (rc != io_ok || discard || u.judged_bad || gave_up)) {
+    if (std::FILE* back = std::fopen(u.path.c_str(), "wb")) {
+      std::fwrite(u.old_text->data(), 1, u.old_text->size(), back);
+      std::fclose(back);
+    }
+  }
   // A text refused (a line judged a data fault, recorded as the run's fault
   // when it was written) or given up for an input is no file written.
   if (rc == io_ok && !remove && !discard && !u.scratch && u.spec.action != Action::Read && (u.judged_bad || gave_up))
@@ -808,14 +820,23 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   u.target = absolute_name(u.path);
   u.made = !exists;
   u.created = create;
-  std::FILE* fp = u.work.empty()                   ? std::fopen(u.path.c_str(), mode)
+  // Where no file can be made beside it, a data file that stands there is
+  // written into from its start with its old text held.
+  const auto in_place = [&] {
+    if (create && (!spec.watched || held_beside) && exists && std::string_view(mode) == "w+b" &&
+        sys::output_kind(u.path) == sys::OutputKind::Regular && ::access(u.path.c_str(), W_OK) == 0)
+      u.old_text = sys::read_file(u.path);
+    return std::fopen(u.path.c_str(), mode);
+  };
+  std::FILE* fp = u.work.empty()                   ? in_place()
                    : std::string_view(mode) == "w+b" ? open_work_file(u.work, true)
                                                      : std::fopen(u.work.c_str(), mode);
   if (!fp && !u.work.empty()) {
     sys::remove_regular_file(u.work);
     u.work.clear();
-    fp = std::fopen(u.path.c_str(), mode);
+    fp = in_place();
   }
+  if (!fp) u.old_text.reset();
   u.writable = fp != nullptr && std::string_view(mode) == "r+b";
   const int open_errno = errno;
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
@@ -1802,6 +1823,15 @@ long long stream_bytes_left(int unit) {
   return end < here ? 0 : static_cast<long long>(end - here);
 }
 
+long long stream_position(int unit) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  int rc;
+  Unit* u = stream_unit(unit, rc);
+  if (!u) return -1;
+  const long here = std::ftell(u->fp);
+  return here < 0 ? -1 : static_cast<long long>(here);
+}
+
 int rewind(int unit) {
   std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
@@ -1950,12 +1980,9 @@ std::string fault_with_reason(bool told, bool opens = true) {
   }
   return m;
 }
-std::atomic<bool> reason_at_end{false};
 }  // namespace
 
 std::string write_fault_told() { return fault_with_reason(true); }
-
-void tell_reason_at_end(bool on) { reason_at_end = on; }
 
 // (the writer's own stream may leave no error number of its write)
 void note_write_failure(std::string_view file) {
@@ -2014,7 +2041,10 @@ int input_end_status(int status) {
 int end_status(int status) {
   status = input_end_status(status);
   flush_all();
-  const std::string m = reason_at_end ? fault_with_reason(false, false) : write_fault_message();
+  // A failed write is told with the system's reason ("Error writing file
+  // f_SX.hkl: No space left on device"); a failed open keeps its message,
+  // which holds its reason already.
+  const std::string m = fault_with_reason(false, false);
   if (m.empty()) return status;
   bool tell = false;
   {

@@ -327,6 +327,9 @@ int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got = nul
 // unit is not a connected stream unit); lets a reader check a count read
 // from the file before it allocates for it.
 long long stream_bytes_left(int unit);
+// The position of a stream unit: the bytes before it (a writer's count of
+// what it wrote); -1 when the unit is not a connected stream unit.
+long long stream_position(int unit);
 
 // One block of a binary writer that serves both access kinds: a framed
 // record on a sequential unit, the bytes themselves on a stream unit.
@@ -403,12 +406,6 @@ std::string write_fault_message();
 // the fault in its own words and ends on it: it is then not told again at
 // the end.  Empty when none.
 std::string write_fault_told();
-// Makes the end of the run (end_status) tell a failed write with the
-// system's reason, as write_fault_told gives it ("Error writing file
-// f_SX.hkl: No space left on device"), for a program whose own lines say
-// only which file could not be written (a failed open keeps its message:
-// such a program tells its reason where it tells the file).
-void tell_reason_at_end(bool on = true);
 // For writers outside the unit table (a std::ofstream): records that the
 // file could not be written (the first fault is kept).
 void note_write_failure(std::string_view file);
@@ -431,7 +428,9 @@ std::string last_open_failure();
 void clear_write_fault();
 // The status a program ends with: `status` itself without a fault, or when
 // it is already non-zero; 1 for a status of 0 with a fault.  The first call
-// that finds a fault writes its message on standard error.
+// that finds a fault writes its message on standard error, a failed write
+// with the system's reason as write_fault_told gives it; a fault the
+// program told through write_fault_told is not told again.
 int end_status(int status);
 
 // Judges a whole text about to be written into `file` line by line, as the

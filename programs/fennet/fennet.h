@@ -90,6 +90,7 @@ struct Job_State {
   brtl::Matrix<float> PEAKS;   // 5 rows x Npeaks columns
   bool Err_Flag = false;
   bool Map_Failed = false;     // the map step was reached and failed: no exports
+  bool Refused = false;        // refused before its work (its listing would replace an input): no exports
   float Cpu_Start = 0.0f, Cpu_End = 0.0f;
   brtl::FString<32> Version_Text = "(Version: Windows XP/Vista/7)";
   brtl::FString<5> Release = "04.06";

@@ -208,6 +208,7 @@ void Open_Files() {
     M::Show_Error_Message("Opening the Output File: " + std::string(job.Output_File.trimmed()) +
                           (why.empty() ? "" : " (" + why + ")"));
     job.Err_Flag = true;
+    job.Refused = !why.empty();
   }
   Write_Banner(listing_unit());
 }
@@ -276,6 +277,12 @@ void write_exports() {
   // Without a code (the command line failed) the exports have no name.
   if (job.Code.trimmed().empty()) return;
   const std::string code(job.Code.trimmed());
+  // A run refused before its work (its listing named as one of its inputs:
+  // the control file, or a file the control file names to be read) writes
+  // nothing: every file stays as it was.
+  if (job.Refused) return;
+  for (const auto* input : {&job.Hkl_File, &job.Atom_File})
+    if (job.Err_Flag && !input->trimmed().empty() && !U::replaced_by_output(input->view()).empty()) return;
   if (job.Map_Failed) {
     M::Show_Info_Message("The map could not be computed: no export is written (those of a run before are kept)");
     return;

@@ -17,6 +17,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
+#include "brtl_write_reason.h"
 #include "fennet.h"
 
 namespace fennet {
@@ -278,20 +279,15 @@ std::uint64_t spacegroup_block_bytes(const BRTL_Crystallographic_Symmetry::SPACE
 void Write_Binary_Map() {
   job.Err_Flag = false;
   const std::string name(job.Bin_File.trimmed());
-  const std::filesystem::path target = brtl::sys::to_path(name);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  // The map is written under a new name and renamed over the old file only
-  // when every byte went out, so that a reader never meets a cut map.
-  const std::filesystem::path temp = brtl::sys::unique_file_in(folder, "fennet-map");
-  if (temp.empty() || U::open(lun_bin, temp.string(),
-                              {.status = U::Status::Replace, .action = U::Action::Write,
-                               .form = U::Form::Unformatted, .access = U::Access::Stream}) != U::io_ok) {
-    if (!temp.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-    }
-    step_error("Opening the Binary File: " + name);
+  // The unit writes the map beside its name and puts it in the old file's
+  // place only when every byte went out, so that a reader never meets a cut
+  // map; where no file can be made beside it (a folder that takes no new
+  // file) it writes into the file with the old text held.
+  if (U::open(lun_bin, name,
+              {.status = U::Status::Replace, .action = U::Action::Write, .form = U::Form::Unformatted,
+               .access = U::Access::Stream}) != U::io_ok) {
+    const std::string why = U::write_failure_reason(name);
+    step_error("Opening the Binary File: " + name + (why.empty() ? "" : ": " + why));
     return;
   }
   Bin_Out o{lun_bin};
@@ -331,20 +327,13 @@ void Write_Binary_Map() {
     o.atoms(merged_atoms_and_peaks());
   }
   expected += o.bytes;
-  const int close_status = U::close(lun_bin);
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(temp, ec);
-  bool ok = o.status == U::io_ok && sg_status == 0 && close_status == U::io_ok && !ec && size == expected;
-  if (ok) {
-    // The work file was made private; the map gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-    ok = brtl::sys::commit_replacement(temp, target);  // the work file is gone either way
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    step_error("Writing the Binary File: " + name);
+  // Every block whole, or the old map (or none) stays.
+  const bool whole = o.status == U::io_ok && sg_status == 0 &&
+                     U::stream_position(lun_bin) == static_cast<long long>(expected);
+  const int close_status = whole ? U::close(lun_bin) : U::discard(lun_bin);
+  if (!whole || close_status != U::io_ok) {
+    const std::string why = U::write_failure_reason(name);
+    step_error("Writing the Binary File: " + name + (why.empty() ? "" : ": " + why));
   }
 }
 

@@ -740,7 +740,7 @@ int haulier_main(int argc, char** argv) {
   // A pattern file that could not be written whole (a full disk).
   if (const auto f = units::write_fault();
       f && std::find(files_told.begin(), files_told.end(), f->file) == files_told.end())
-    error_message(units::write_fault_message());
+    error_message(units::write_fault_told());
   screen("");
   if (error_count == 0 && !run_failed) {
     screen(" => Program Haulier finished normally, look at the file: haulier.log for details");

@@ -86,7 +86,11 @@ void end_on_write_fault(bool listings_only) {
   if (listings_only && f->file != run.out_file_name && f->file != run.cnd_file_name && f->file != "Marlow90_Summary.sum")
     return;
   write_text_line(u_console, " => " + brtl::units::write_fault_told());
-  write_text_line(u_console, " => MARLOW90 ended in error: its results are not all written");
+  // The settings file is written last: a fault there leaves every result
+  // of the run in place.
+  write_text_line(u_console, f->file == brtl::trim(settings.file_name)
+                                 ? " => MARLOW90 ended in error: its results are written, its set-up is not remembered"
+                                 : " => MARLOW90 ended in error: its results are not all written");
   fatal(1);
 }
 

@@ -25,6 +25,7 @@
 #include "kit_editor.h"
 #include "kit_files.h"
 #include "kit_menu.h"
+#include "kit_process.h"
 #include "kit_test.h"
 #include "lattice.h"
 #include "plot.h"
@@ -150,10 +151,11 @@ void axis_view(int direction) {
 }
 
 // Print and the exports: the picture of the mode shown.
-void hard_copy(hardcopy::Device device, const std::string& file) {
+void hard_copy(hardcopy::Device device, const std::string& file, const std::string& printer = {}) {
   State& s = S();
   hardcopy::Options options;
   options.landscape = true;
+  options.printer = printer;
   std::string message;
   bool ok = true;
   if (s.lattice_mode && draw::bitmap_exists(s.lattice_bitmap)) {
@@ -549,13 +551,16 @@ void Menu_Command() {
     case CmdExportPs: hard_copy(hardcopy::Device::PostScript, export_name(".ps")); break;
     case CmdExportEmf: hard_copy(hardcopy::Device::Emf, export_name(".emf")); break;
     case CmdPrint: {
-      // Under test the page goes to a PDF file in the kit's print folder.
+      // The printer is the user's choice in the kit's printer dialog; under
+      // test the page goes to a PDF file in the kit's print folder.
+      std::string printer;
+      if (!kit::WSelectPrinter(printer)) break;
       std::string file;
       if (kit::WTestMode()) {
         const std::string folder = kit::test::print_folder();
         file = (folder.empty() ? fs::path(export_name(".pdf")) : fs::path(folder) / export_name(".pdf")).string();
       }
-      hard_copy(hardcopy::Device::Printer, file);
+      hard_copy(hardcopy::Device::Printer, file, printer);
       break;
     }
     case CmdClose: close_command(); break;

@@ -735,9 +735,6 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
 // The main routine.
 
 int main_routine(int argc, char** argv) {
-  // A file that could not be written is named at the end with the system's
-  // reason (the lines of the writers name the file alone).
-  brtl::units::tell_reason_at_end();
   DEF_TRANSFORMATION_MATRIX();
   TESSOR_INIT();
   COMPILER_TYPE();

@@ -265,9 +265,18 @@ bool printer_available() {
   return !QPrinterInfo::availablePrinters().isEmpty();
 }
 
+// The printer the user chose, else the system's default.
+QPrinterInfo printer_of(const Options& o) {
+  if (!o.printer.empty()) {
+    const QPrinterInfo chosen = QPrinterInfo::printerInfo(QString::fromStdString(o.printer));
+    if (!chosen.isNull()) return chosen;
+  }
+  return QPrinterInfo::defaultPrinter();
+}
+
 bool print(const draw::List& l, const Options& o, std::string& message) {
   if (!printer_available()) return fail(message, "No printer available");
-  QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+  QPrinter printer(printer_of(o), QPrinter::HighResolution);
   printer.setPageLayout(a4(o.landscape));
   if (!o.title.empty()) printer.setDocName(QString::fromStdString(o.title));
   QPainter p(&printer);
@@ -350,7 +359,7 @@ bool print_text_file(const std::string& file, const std::string& printer_file,
   std::vector<std::string> lines = print_lines(*bytes, width);
   if (printer_file.empty()) {
     if (!printer_available()) return fail(message, "No printer available");
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPrinter printer(printer_of(options), QPrinter::HighResolution);
     printer.setPageLayout(a4(options.landscape));
     printer.setDocName(QString::fromStdString(options.title.empty() ? file : options.title));
     QPainter p(&printer);

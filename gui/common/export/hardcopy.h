@@ -59,6 +59,9 @@ struct Options {
   // component above 245) are written as 255 minus each component, so a
   // white-on-black picture prints black on white; other colours stay.
   bool exchange_black_white = false;
+  // The printer of Device::Printer, as the user chose it in the printer
+  // dialog (kit::WSelectPrinter); empty: the system's default.
+  std::string printer;
 };
 
 // Whether the default printer of the system may be used (never on the

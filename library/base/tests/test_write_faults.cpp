@@ -103,7 +103,7 @@ TEST_F(WriteFaults, AFileSizeLimitIsFoundAndTheStatusIsNotZero) {
     }
     EXPECT_EQ(status, 1);
     const std::string err = slurp("err.txt");
-    EXPECT_EQ(err, " => Error writing file big.out\n");
+    EXPECT_EQ(err, " => Error writing file big.out: File too large\n");
   }
   // A status that is already non-zero stays as it is, and the file is named.
   const int status = in_limited_child("err.txt", [] {
@@ -111,7 +111,7 @@ TEST_F(WriteFaults, AFileSizeLimitIsFoundAndTheStatusIsNotZero) {
     std::exit(3);
   });
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(slurp("err.txt"), " => Error writing file big.out\n");
+  EXPECT_EQ(slurp("err.txt"), " => Error writing file big.out: File too large\n");
   // Within the limit nothing is told.
   EXPECT_EQ(in_limited_child("err.txt", [] {
               U::open(31, "small.out", {U::Status::Replace, U::Action::Write});
@@ -870,7 +870,7 @@ TEST_F(WriteFaults, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(slurp("u.hkl"), "old unit file\n");
   EXPECT_EQ(slurp("o.png"), "old picture\n");
   EXPECT_EQ(names_here(), (Names{"err.txt", "o.png", "u.hkl"}));
-  EXPECT_EQ(slurp("err.txt"), " => Error writing file u.hkl\n");
+  EXPECT_EQ(slurp("err.txt"), " => Error writing file u.hkl: File too large\n");
   // A device named for the output is written into and stays a device.
   if (!brtl_test::make_full_device("full")) GTEST_SKIP() << "no device node can be made here";
   ASSERT_EQ(U::open(46, "full", {U::Status::Replace, U::Action::Write}), U::io_ok);
@@ -1065,4 +1065,40 @@ TEST_F(WriteFaults, ADiscardedUnitLeavesTheOldFileWhole) {
   EXPECT_FALSE(std::filesystem::exists("new.hkl"));
   EXPECT_EQ(names_here(), (Names{"copy.hkl"}));
   EXPECT_FALSE(U::write_fault());
+}
+
+// A data file in a folder that takes no new file (no name left on its
+// device) is written into itself: a new text that fits takes the old one's
+// place, one that does not (no block left either) gives the old text back,
+// as does a run that drops the unit's text.
+TEST_F(WriteFaults, AFileWrittenIntoItselfGetsItsOldTextBackWhenTheNewOneIsNotWrittenWhole) {
+  brtl_test::SmallFileSystem disk("no-names", 256 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << brtl_test::SmallFileSystem::skip_reason;
+  brtl_test::write_file("no-names/map.bin", "the old map\n");
+  brtl_test::write_file("no-names/filler", "");
+  ASSERT_TRUE(disk.use_up_names());
+  const std::string bytes(20000, 'm');
+  ASSERT_EQ(U::open(47, "no-names/map.bin", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(47, bytes);
+  EXPECT_EQ(U::close(47), U::io_ok);
+  EXPECT_EQ(brtl_test::read_file("no-names/map.bin"), bytes + "\n");
+  // Dropped: the old text stays.
+  brtl_test::write_file("no-names/map.bin", "the old map\n");
+  ASSERT_EQ(U::open(47, "no-names/map.bin", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  U::write_line(47, bytes);
+  U::discard(47);
+  EXPECT_EQ(brtl_test::read_file("no-names/map.bin"), "the old map\n");
+  EXPECT_FALSE(U::write_fault());
+  // No room for the new text: the filler made before takes every block.
+  if (std::FILE* f = std::fopen("no-names/filler", "ab")) {
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  ASSERT_EQ(U::open(47, "no-names/map.bin", {U::Status::Replace, U::Action::Write}), U::io_ok);
+  for (int i = 0; i < 40; ++i) U::write_line(47, bytes);
+  EXPECT_EQ(U::close(47), U::io_error);
+  EXPECT_EQ(brtl_test::read_file("no-names/map.bin"), "the old map\n");
+  EXPECT_EQ(U::write_fault_told(), "Error writing file no-names/map.bin: No space left on device");
 }

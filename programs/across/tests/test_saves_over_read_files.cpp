@@ -159,7 +159,8 @@ const Row rows[] = {
      {{"fe.red", "tools/sweep/fixtures/gtrimmel/keywords.red"}, {"fe.hkl", "tools/sweep/fixtures/gtrimmel/free.hkl"}},
      "fe.red",
      {{}, "command 40003\nanswer file {run}/fe.red\ncommand 40005\nanswer file {run}/fe.red\ncommand 40007\n"},
-     {{}, "command 40003\nanswer file {run}/fe.red\ncommand 40006\ncommand 40005\nanswer file {run}/fe.red\ncommand 40007\n"}},
+     {{}, "command 40003\nanswer file {run}/fe.red\ncommand 40006\nanswer printer office\ncommand 40005\nanswer file "
+           "{run}/fe.red\ncommand 40007\n"}},
     {"gtrimmel job viewed",
      "programs/gtrimmel/gtrimmel",
      {{"fe.red", "tools/sweep/fixtures/gtrimmel/keywords.red"}, {"fe.hkl", "tools/sweep/fixtures/gtrimmel/free.hkl"}},
@@ -175,7 +176,7 @@ const Row rows[] = {
      {{}, "command 40026\nanswer file {run}/nacl_fobs.inp\ncommand 40027\nanswer file {run}/nacl_fobs.inp\n"},
      {{},
       "command 40026\nanswer file {run}/nacl_fobs.inp\ncommand 40028\nanswer file {run}/nacl_fobs.inp\n"
-      "command 40027\nanswer file {run}/nacl_fobs.inp\n"}},
+      "answer printer office\ncommand 40027\nanswer file {run}/nacl_fobs.inp\n"}},
 };
 
 // No box, editor or screen line of the run says that the save would

@@ -75,3 +75,60 @@ TEST(UnwritableJobFolder, TheResultRefusedIsNamedWithTheSystemsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job kept in another member's folder that takes no new file (chmod
+// 2755), its files the group's to write (rw-rw-r--): the member's run
+// writes its results into the files that stand there, the map too, as a
+// member of the group may.  As root only: the member is another uid.
+TEST(UnwritableJobFolder, AMapIsWrittenIntoTheFileThatStandsInAFolderThatTakesNoNewFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the folder's owner and the member are other uids: the test changes them as root only";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/setpriv to start another uid's run";
+  constexpr unsigned owner = 65533, member = 65534, group = 65534;
+  const fs::path here = fs::current_path();
+  const fs::path own = fresh_run_folder();
+  const fs::path job = own / "job";
+  std::error_code ec;
+  fs::remove_all(job, ec);
+  fs::create_directories(job);
+  for (const char* f : {"p1.inp", "p1.fou"})
+    brtl_test::write_file((job / f).string(), source(std::string("programs/fennet/tests/data/") + f));
+  // The owner's results of an earlier run.
+  const std::vector<std::string> outputs{"p1.bin", "p1.fout", "p1.vts", "p1.pdb", "p1.pgrid"};
+  for (const std::string& f : outputs) brtl_test::write_file((job / f).string(), "the owner's " + f + "\n");
+  for (const auto& e : fs::directory_iterator(job)) {
+    ::chown(e.path().c_str(), owner, group);
+    ::chmod(e.path().c_str(), 0664);
+  }
+  ::chown(job.c_str(), owner, group);
+  ::chmod(job.c_str(), 02755);
+  ::chmod(here.c_str(), 0755);
+  ::chown(own.c_str(), member, group);
+  ::chown((own / "home").c_str(), member, group);
+  ::chmod((here / "tmp").c_str(), 01777);
+  Start start{"bin/fennet", {"job/p1"}, "", false, "", {}};
+  start.runner = {"/usr/bin/setpriv", "--reuid=" + std::to_string(member), "--regid=" + std::to_string(group),
+                  "--clear-groups", "--"};
+  const Outcome o = run_in(own, start, [](const std::string&, const fs::path&) { return true; });
+  EXPECT_EQ(o.status, 0) << o.texts.at("<screen>");
+  EXPECT_EQ(o.texts.at("<screen>").find("rror"), std::string::npos) << o.texts.at("<screen>");
+  // Each result written into the owner's file (the map whole: its grid of
+  // 8 x 8 x 8 densities at its end), and nothing left beside them.
+  for (const std::string& f : outputs) {
+    SCOPED_TRACE(f);
+    const std::string text = brtl_test::read_file((job / f).string());
+    EXPECT_NE(text, "the owner's " + f + "\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((job / f).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+  }
+  EXPECT_EQ(brtl_test::read_file((job / "p1.bin").string()).size(),
+            brtl_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/p1.bin.golden").size());
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(job)) ++entries;
+  EXPECT_EQ(entries, outputs.size() + 2);
+  ::chmod(job.c_str(), 0755);
+}
+
+}  // namespace

@@ -37,10 +37,10 @@ TEST(FennetBinaryWrite, AFailedWriteKeepsTheOldMapAndSaysSo) {
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_TRUE(job.Err_Flag);
   U::close(fennet::lun_out);
-  EXPECT_EQ(read_file("listing.txt"), " => Message Error: Writing the Binary File: map.bin\n");
+  EXPECT_EQ(read_file("listing.txt"), " => Message Error: Writing the Binary File: map.bin: File too large\n");
   EXPECT_EQ(read_file("map.bin"), "the map of the last run");
   for (const auto& e : std::filesystem::directory_iterator("."))
-    EXPECT_EQ(e.path().filename().string().rfind("fennet-map", 0), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().rfind("map_bin-", 0), std::string::npos) << e.path();
   // Without the limit the map replaces the old file.
   fennet::Write_Binary_Map();
   EXPECT_FALSE(job.Err_Flag);

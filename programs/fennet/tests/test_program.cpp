@@ -254,7 +254,8 @@ TEST(FennetProgram, StepFailuresEndInErrorWithoutAPartMap) {
   const Case cases[] = {
       {"scan 0\n", " => Message Error: Number of peaks to found is zero\n", true},
       {"grid 2097152 8 8\n", " => Message Error: Grid dimensions beyond the limits of the FFT", true},
-      {"file bin no_such_folder/map\n", " => Message Error: Opening the Binary File: no_such_folder/map.bin\n", true},
+      {"file bin no_such_folder/map\n",
+       " => Message Error: Opening the Binary File: no_such_folder/map.bin: No such file or directory\n", true},
       {"scan 2\n", " => Message Error: Opening the Peaks Information File: p1.pks\n", false},
   };
   for (const auto& c : cases) {
@@ -267,7 +268,7 @@ TEST(FennetProgram, StepFailuresEndInErrorWithoutAPartMap) {
     EXPECT_NE(read_file("p1.fout").find("Fennet Program finished in Error"), std::string::npos);
     EXPECT_FALSE(exists("p1.bin")) << c.extra;
     for (const auto& e : fs::directory_iterator("."))
-      EXPECT_EQ(e.path().filename().string().rfind("fennet-map", 0), std::string::npos) << e.path();
+      EXPECT_EQ(e.path().filename().string().rfind("p1_bin-", 0), std::string::npos) << e.path();
     fs::remove_all("p1.pks");
   }
 }
@@ -739,7 +740,7 @@ TEST(FennetProgram, ASignalWhileTheMapIsWrittenRemovesItsWorkFile) {
     const int end = brtl_test::signal_when({FENNET_EXE, "big"}, "", sig, [] {
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
       while (std::chrono::steady_clock::now() < until)
-        if (brtl_test::file_beginning_with("fennet-map-")) return true;
+        if (brtl_test::file_beginning_with("big_bin-")) return true;
       return true;
     });
     ASSERT_TRUE(end == sig || end == 100) << end;
@@ -748,7 +749,7 @@ TEST(FennetProgram, ASignalWhileTheMapIsWrittenRemovesItsWorkFile) {
       const std::string now = read_file("big.bin");
       EXPECT_TRUE(now == old || now == whole) << now.size() << " bytes";
     }
-    EXPECT_FALSE(brtl_test::file_beginning_with("fennet-map-"));
+    EXPECT_FALSE(brtl_test::file_beginning_with("big_bin-"));
     EXPECT_FALSE(brtl_test::file_beginning_with("big_"));
   }
   EXPECT_GT(caught, 0);
@@ -780,7 +781,7 @@ TEST(FennetProgram, ASignalLeavesThePreviousExportsWhole) {
         const std::string now = read_file(std::string("nacl_fobs") + exts[i]);
         EXPECT_TRUE(now == old || now == whole[i]) << exts[i] << ": " << now.size() << " bytes";
       }
-      for (const char* work : {"nacl_fobs_vts-", "nacl_fobs_pdb-", "nacl_fobs_pgrid-", "fennet-map-"})
+      for (const char* work : {"nacl_fobs_vts-", "nacl_fobs_pdb-", "nacl_fobs_pgrid-", "nacl_fobs_bin-"})
         EXPECT_FALSE(brtl_test::file_beginning_with(work)) << work;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ TEST_P(FennetListingOverInput, IsRefusedAndEveryFileKept) {
       << run.screen;
   EXPECT_EQ(run.screen.find("Reflections used"), std::string::npos) << run.screen;
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(read_file(names[i]), before[i]) << names[i];
+  // In a folder of the two inputs alone the refusal leaves no file (no
+  // export made empty: a grid of extent "0 -1", a CRYST1 line of zeros).
+  for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+  for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+  const RunOutput alone = run_fennet(c.args, c.typed);
+  EXPECT_EQ(alone.status, 1);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename() != "stdin.txt" && e.path().filename() != "stdout.txt")  // the test's own
+      left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"nacl.fou", "nacl_fobs.inp"})) << alone.screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fennet, FennetListingOverInput, testing::ValuesIn(cases),

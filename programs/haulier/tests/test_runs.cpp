@@ -712,7 +712,8 @@ TEST(Runs, APatternFileThatCannotBeOpenedOrWrittenIsTold) {
   if (!brtl_test::make_full_device("mrl_0001.xys")) GTEST_SKIP() << "mknod is not permitted here";
   r = run_haulier(args);
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(r.screen.find(" => Program Haulier ended with 1 error, the first: Error writing file mrl_0001.xys\n"),
+  EXPECT_NE(r.screen.find(" => Program Haulier ended with 1 error, the first: Error writing file mrl_0001.xys: "
+                          "No space left on device\n"),
             std::string::npos)
       << r.screen;
   log = read_file("haulier.log");

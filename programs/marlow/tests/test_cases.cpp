@@ -746,6 +746,15 @@ TEST_F(MarlowCases, OutputsThatCannotBeOpenedOrWritten) {
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find(" => Error writing file " + out), std::string::npos) << r.screen;
     EXPECT_TRUE(fs::is_character_file(out));
+    // The settings file is written last: every result is in place then.
+    const bool results_written = out == "marlow90.ini";
+    EXPECT_EQ(r.screen.find(" => MARLOW90 ended in error: its results are not all written") == std::string::npos,
+              results_written)
+        << r.screen;
+    EXPECT_EQ(r.screen.find(" => MARLOW90 ended in error: its results are written, its set-up is not remembered") !=
+                  std::string::npos,
+              results_written)
+        << r.screen;
   }
 }
 

@@ -303,6 +303,7 @@ TEST_F(Program, ExportsAreNamedAfterTheInputAndPrintUsesThePicture) {
   open("cubic4.qbf");
   command(CmdExportPs);
   command(CmdExportEmf);
+  kit::test::queue_printer("office");
   command(CmdPrint);
   run();
   const std::string ps = orrery_test::read_all("cubic4.ps");
