@@ -135,4 +135,48 @@ TEST(Instrm0Grid, CountsAreThePatternsAtTheDeclaredAbscissae) {
   }
 }
 
+// The INSTRM_0 export says when it interpolates: a file whose X are
+// rounded off the even grid, or a scan with a gap, was interpolated at the
+// grid's abscissae without a word.  A falling scan is refused as falling
+// (it was told "no step from its first abscissa to its last").
+TEST(Instrm0Grid, TheExportSaysWhenItInterpolatesOrTheXFall) {
+  struct Case {
+    const char* name;
+    int n;
+    double (*x)(int);
+    int status;
+    const char* said;  // nullptr: no word
+  };
+  const Case cases[] = {
+      {"even", 200, [](int k) { return 10.0 + 0.02 * k; }, 0, nullptr},
+      {"rounded", 200, [](int k) { return std::round((10.0 + 0.0123 * k) * 100.0) / 100.0; }, 0,
+       "p_INSTRM0.dat: the pattern's points are not evenly spaced (on a grid its range line holds); its counts were "
+       "interpolated at the abscissae the range line declares, from 10.000000 by "},
+      {"gap", 200, [](int k) { return 10.0 + 0.02 * (k < 100 ? k : k + 5); }, 0,
+       "p_INSTRM0.dat: the pattern's points are not evenly spaced"},
+      {"falling", 200, [](int k) { return 20.0 - 0.02 * k; }, 1,
+       "The pattern's abscissae fall, from 20 (point 1) to 16.02 (point 200): an INSTRM_0 file holds rising ones, no "
+       "INSTRM_0 file has been saved !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    std::string data;
+    char line[64];
+    for (int k = 0; k < c.n; ++k) {
+      std::snprintf(line, sizeof line, "%.5f %d\n", c.x(k), 100 + (k * 37) % 500);
+      data += line;
+    }
+    write_file("p.dat", data);
+    const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
+    EXPECT_EQ(w.status, c.status) << w.said;
+    if (c.said) {
+      EXPECT_NE(w.said.find(c.said), std::string::npos) << w.said;
+    } else {
+      EXPECT_EQ(w.said.find("not evenly spaced"), std::string::npos) << w.said;
+    }
+    EXPECT_EQ(std::filesystem::exists("p_INSTRM0.dat"), c.status == 0);
+  }
+}
+
 }  // namespace
