@@ -559,6 +559,15 @@ TEST(CommandFileReads, AnXrdmlFileCutBetweenScansKeepsThemAndSaysWhereItEnds) {
 
 namespace {
 
+// The settings a new vireo.set holds with a point limit of 10^7 (empty
+// when its line is not found).
+std::string ten_million_points_settings() {
+  std::string set = read_file(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
+  const std::size_t at = set.find("Max_Points   =    15000");
+  if (at == std::string::npos) return {};
+  return set.replace(at, 23, "Max_Points   = 10000000");
+}
+
 // The README's settings with a point limit of 10^7 (what "Please increase
 // MaxPoints in Vireo.set" invites) run where the address space is short:
 // every array the limits size that cannot be made gives its box and status
@@ -568,10 +577,8 @@ namespace {
 TEST(CommandFileMemory, AnArrayThatCannotBeMadeIsNamedWithStatusOne) {
   if (brtl_test::address_sanitizer)
     GTEST_SKIP() << "the address sanitizer reserves its own address space: no limit can be set under it";
-  std::string set = read_file(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
-  const std::size_t at = set.find("Max_Points   =    15000");
-  ASSERT_NE(at, std::string::npos);
-  set.replace(at, 23, "Max_Points   = 10000000");
+  const std::string set = ten_million_points_settings();
+  ASSERT_FALSE(set.empty());
   std::vector<std::string> named;
   int ran = 0;
   for (rlim_t gb4 = 4; gb4 <= 14; ++gb4) {  // quarters of a gigabyte
@@ -663,10 +670,8 @@ TEST(CommandFileReads, ASnowyScanTheFileEndCutsIsNotRead) {
 TEST(CommandFileMemory, ExportsOfTenMillionPointsUnderAMemoryLimit) {
   if (brtl_test::address_sanitizer)
     GTEST_SKIP() << "the address sanitizer reserves its own address space: no limit can be set under it";
-  std::string set = read_file(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
-  const std::size_t at = set.find("Max_Points   =    15000");
-  ASSERT_NE(at, std::string::npos);
-  set.replace(at, 23, "Max_Points   = 10000000");
+  const std::string set = ten_million_points_settings();
+  ASSERT_FALSE(set.empty());
   const int n = 10000000;
   const std::string big = std::filesystem::absolute("big.dat").string();
   {

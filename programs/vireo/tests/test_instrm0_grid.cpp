@@ -29,6 +29,19 @@ using vireo_test::xy_points;
 // `vireo run.cmd` on the command file `text` in the current folder.
 VireoRun run_vireo(const std::string& text) { return vireo_test::run_command_file(text); }
 
+// An X,Y file of n points at x(k) in the format `row` (an X and a count),
+// counts that vary from point to point.
+template <class X>
+std::string points_file(int n, X x, const char* row) {
+  std::string data;
+  char line[64];
+  for (int k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, row, x(k), 100 + (k * 37) % 500);
+    data += line;
+  }
+  return data;
+}
+
 // The step cut to six decimals made the readers count from 0.004003 where
 // the grid has 0.0040033: 12,000 points at 0.004 wrote 11,990 counts that
 // both readers refused ("11990 of 11991 values read", "Number of
@@ -47,13 +60,7 @@ TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     brtl_test::RunFolder folder(c.name);
-    std::string data;
-    char line[64];
-    for (int k = 0; k < c.n; ++k) {
-      std::snprintf(line, sizeof line, "%.7f %d\n", 10.0 + c.step * k, 100 + (k * 37) % 500);
-      data += line;
-    }
-    write_file("p.dat", data);
+    write_file("p.dat", points_file(c.n, [&](int k) { return 10.0 + c.step * k; }, "%.7f %d\n"));
     const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
     ASSERT_EQ(w.status, 0) << w.said;
     // The writer's grid: N - 1 steps from the first abscissa to the last.
@@ -161,13 +168,7 @@ TEST(Instrm0Grid, TheExportSaysWhenItInterpolatesOrTheXFall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     brtl_test::RunFolder folder(c.name);
-    std::string data;
-    char line[64];
-    for (int k = 0; k < c.n; ++k) {
-      std::snprintf(line, sizeof line, "%.5f %d\n", c.x(k), 100 + (k * 37) % 500);
-      data += line;
-    }
-    write_file("p.dat", data);
+    write_file("p.dat", points_file(c.n, c.x, "%.5f %d\n"));
     const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
     EXPECT_EQ(w.status, c.status) << w.said;
     if (c.said) {
