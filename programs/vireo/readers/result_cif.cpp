@@ -171,6 +171,13 @@ void lecture_fichier_cif_profile() {
       // A value of the profile or the reflections spoilt by a character
       // pasted into it is refused with its line: a no-break space made two
       // values one and moved the rows after it, a count read as 0.
+      // A loop whose values fill no whole number of rows (a tag doubled, a
+      // value lost) would be read with every row after the gap shifted.
+      if ((profile || reflections) && loop.values.size() % loop.tags.size() != 0) {
+        read_error("line " + std::to_string(loop.first_line) + ": the loop's " + std::to_string(loop.values.size()) +
+                   " values are no whole number of rows of its " + std::to_string(loop.tags.size()) + " items");
+        return;
+      }
       if (profile || reflections)
         for (const cs::Value& v : loop.values)
           if (const std::string why = v.quoted ? std::string() : brtl::bounds::pasted_in_number(v.text());
@@ -223,21 +230,52 @@ void lecture_fichier_cif_profile() {
         const std::size_t width = loop.tags.size();
         int n = 0;
         bool any_su = false;
+        // A value of a column read that is CIF's unknown ("?") or
+        // inapplicable (".") leaves its row out, reported with the first
+        // line; any other that is no number the store holds (a word glued
+        // to a number, a decimal comma, inf, 1e39) is refused with its line
+        // (the row was left out, and the pattern read without it, status 0).
+        const auto unknown = [](const cs::Value& v) { return !v.quoted && (v.text() == "?" || v.text() == "."); };
+        const auto refused = [&](const cs::Value& v, double bound) {
+          double value = 0.0;
+          const bool bracket = v.text().find('(') != std::string_view::npos;
+          if (bracket ? intensity(v.text(), value) : number(v.text(), value)) {
+            if (std::fabs(value) <= bound) return false;
+            read_error("line " + std::to_string(v.line) + ": the value \"" + brtl::bounds::shown_word(v.text()) +
+                       "\" is beyond " + brtl::short_number(bound) + ", what the pattern's store holds");
+            return true;
+          }
+          value_refused(v.text(), v.text(), v.line);
+          return true;
+        };
         for (std::size_t r = 0; r < loop.rows(); ++r) {
           const cs::Value* row = &loop.values[r * width];
           if (std::any_of(row, row + width, [](const cs::Value& v) { return !v.quoted && v.text() == "."; }))
             continue;
-          double x = 0, d = 0, yo = 0, yc = 0, su = 0;
-          bool ok = number(row[cx].text(), x) && intensity(row[co].text(), yo, &su) &&
-                    (cc < 0 || number(row[cc].text(), yc)) && (cd < 0 || number(row[cd].text(), d));
-          // The su column where there is one; "?" there is an unknown
-          // uncertainty (0), and so is a negative one.
-          if (ok && cs_obs >= 0 && !number(row[cs_obs].text(), su)) su = 0.0;
-          if (ok && !(std::fabs(su) <= 1.0e30)) ok = false;
-          if (!ok) {
+          bool unknowns = false;
+          for (const auto& [c, bound] : {std::pair{cx, max_abs_x}, std::pair{cd, max_abs_x}, std::pair{co, 1.0e30},
+                                         std::pair{cc, 1.0e30}, std::pair{cs_obs, 1.0e30}}) {
+            if (c < 0) continue;
+            const cs::Value& v = row[c];
+            if (unknown(v)) {
+              // (an unknown su is an unknown uncertainty: the point stays)
+              unknowns = unknowns || c != cs_obs;
+              continue;
+            }
+            if (refused(v, bound)) return;
+          }
+          if (unknowns) {
             bad(row[0].line);
             continue;
           }
+          double x = 0, d = 0, yo = 0, yc = 0, su = 0;
+          number(row[cx].text(), x);
+          intensity(row[co].text(), yo, &su);
+          if (cc >= 0) number(row[cc].text(), yc);
+          if (cd >= 0) number(row[cd].text(), d);
+          // The su column where there is one; "?" there is an unknown
+          // uncertainty (0), and so is a negative one.
+          if (cs_obs >= 0 && !number(row[cs_obs].text(), su)) su = 0.0;
           if (n >= vp::Max_Points) break;
           ++n;
           vp::X[at(1, n)] = vp::X[at(2, n)] = vp::X[at(3, n)] = static_cast<float>(x);

@@ -1114,6 +1114,17 @@ TEST_F(ResultFiles, CifProfileColumnsByTheirWholeNames) {
       {"no intensity", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total_su\n_pd_calc_intensity_total\n"
                               "20.00 14.1 190.0\n20.05 14.5 205.0\n\n",
        "line 4: the profile loop has no _pd_proc_intensity_total or _pd_meas_intensity_total column"},
+      // A tag doubled: the rows after the first were read shifted.
+      {"tag doubled", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                             "_pd_calc_intensity_total\n20.00 200 190.0\n20.05 210 205.0\n20.10 260 250.0\n\n",
+       "line 4: the loop's 9 values are no whole number of rows of its 4 items"},
+      // A value of a column read that is no number was a row left out.
+      {"glued word", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_proc_intensity_total_su\n"
+                            "_pd_calc_intensity_total\n20.00 200 14.1 190.0\n20.05 210x 14.5 205.0\n\n",
+       "line 10: "},
+      {"beyond the store", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                                  "20.00 200 190.0\n20.05 1e39 205.0\n\n",
+       "1e39\\\" is beyond 1e+30, what the pattern's store holds"},  // (the box's quote as the transcript gives it)
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
