@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "BRTL_Diffraction_Patterns_cif_items.h"
 #include "BRTL_Diffraction_Patterns_readers.h"
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "BRTL_String_Utilities_words.h"
@@ -129,23 +130,24 @@ void Read_Pattern_CIF(int unit, DIFFRACTION_PATTERN_TYPE& p) {
       // The first row (no blank line after the tags, as some programs
       // write): the tags end before it.  A comment takes its column.
       if (name.empty() && first_word(l).substr(0, 1) != "#") break;
-      if (name == "_pd_proc_2theta_corrected") {
-        ix = k;
-        p.Scattering_Variable = "2theta";
-        p.Legend_X = "2theta(degrees)";
-      } else if (name == "_pd_proc_d_spacing") {
-        ix = k;
-        p.Scattering_Variable = "d-spacing";
-        p.Legend_X = "d-spacing(Angstroms)";
-        p.Radiation_Kind = "Neutrons (TOF)";
-      } else if (name == "_pd_proc_intensity_total") {
-        iy = k;
-      } else if (name == "_pd_proc_intensity_total_su") {
-        isy = k;
-      } else if (name == "_pd_calc_intensity_total") {
-        icalc = k;
-      } else if (name == "_pd_proc_intensity_bkg_calc") {
-        ibkg = k;
+      using I = Cif_Profile_Item;
+      switch (Cif_Profile_Item_Of(name)) {
+        case I::Two_Theta:
+          ix = k;
+          p.Scattering_Variable = "2theta";
+          p.Legend_X = "2theta(degrees)";
+          break;
+        case I::D_Spacing:
+          ix = k;
+          p.Scattering_Variable = "d-spacing";
+          p.Legend_X = "d-spacing(Angstroms)";
+          p.Radiation_Kind = "Neutrons (TOF)";
+          break;
+        case I::Intensity_Proc: iy = k; break;
+        case I::Intensity_Proc_Su: isy = k; break;
+        case I::Intensity_Calc: icalc = k; break;
+        case I::Background_Calc: ibkg = k; break;
+        default: break;
       }
     }
     // Without a blank line after the tags the data begin at the first line

@@ -32,6 +32,16 @@ void Read_Isis_Banks(int unit, std::span<DIFFRACTION_PATTERN_TYPE> patterns, int
 // background points (mode "INT").
 void READ_BACKGROUND_FILE(std::string_view filename, std::string_view mode, DIFFRACTION_PATTERN_TYPE& pattern);
 
+// A title as a writer puts it back after the keyword its reader took it
+// from, so that a file saved over itself keeps its title: the XYSigma
+// reader keeps the rest of the line after "TITLE" (": in.xy" for
+// "TITLE: in.xy"), and a writer of "TITLE: " gives the title without the
+// blanks and the one ':' that lead it; the free-format reader keeps the
+// blanks between a range line's last number and its title, and a writer
+// of the range line gives the title without its leading blanks.
+std::string Title_After_Keyword(std::string_view title);
+std::string Title_After_Range(std::string_view title);
+
 // Writers: the points from the first with X >= xmin to the last with
 // X <= xmax (all when absent).  excluded (one flag per point) replaces an
 // excluded point by the mean of its neighbours in the free-format and

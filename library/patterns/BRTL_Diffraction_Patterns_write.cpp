@@ -139,11 +139,19 @@ void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATT
   if (points) {
     const std::vector<float> y = intensities(p, excluded, r);
     // The title is free text after the numbers.
-    u::write_line_with_text(unit, range.text + "  ", p.Title.tstr());
+    u::write_line_with_text(unit, range.text + "  ", Title_After_Range(p.Title.tstr()));
     write_values(unit, y, r.c, r.n, 10, nullptr, 8);
   }
   u::close(unit);
 }
+
+std::string Title_After_Keyword(std::string_view title) {
+  std::string_view t = text::left(title);
+  if (!t.empty() && t.front() == ':') t = text::left(t.substr(1));
+  return std::string(t);
+}
+
+std::string Title_After_Range(std::string_view title) { return std::string(text::left(title)); }
 
 void Write_Pattern_XYSigma(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& p,
                            std::optional<std::span<const bool>> excluded, std::optional<float> xmin,

@@ -579,6 +579,11 @@ PROGRAMS = {
              "argv": ["SiC_Zn.dat"], "queue": "answer OK\nanswer dialog 104 set 1010=1 press 1\n"},
             {"id": "cime", "files": {"cime.dat": T("vireo2006", "cime.dat")}, "vary": ["cime.dat"],
              "argv": ["cime.dat"], "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\n"},
+            # A free-format file whose range line's last angle is off the
+            # grid of its points, saved as Free Format (40208).
+            {"id": "free_off_grid", "files": {"off.dat": SW("vireo2006/free_off_grid.dat")}, "vary": ["off.dat"],
+             "argv": ["off.dat"], "declares": ["off.dat"],
+             "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\ncommand 40208\nanswer file {run}/out.dat\n"},
             {"id": "xrdml", "files": {"pbso4.xrdml": T("vireo", "pbso4.xrdml")}, "vary": ["pbso4.xrdml"],
              "argv": ["pbso4.xrdml"], "queue": "answer OK\n"},
             {"id": "gsas", "files": {"s.dat": "text:t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 1   900 1    16\n"},
@@ -874,7 +879,7 @@ PROGRAMS = {
             {"id": "cmd_angle_lines", "files": {"run.cmd": "text:FILE S.DAT 55\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "S.DAT": SW("vireo/code55.dat")},
              "vary": ["S.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_sc_scan", "files": {"run.cmd": "text:FILE Q.SCN 57\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "Q.SCN": SW("vireo/code57.scan")},
-             "vary": ["Q.SCN"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+             "vary": ["Q.SCN"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True, "declares": ["Q.SCN"]},
             {"id": "cmd_xrdml_multi", "files": {"run.cmd": "text:FILE M.XRDML 58\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "M.XRDML": SW("vireo/code58.xrdml")},
              "vary": ["M.XRDML"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_igor_pat", "files": {"run.cmd": "text:FILE R.PAT 103\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "R.PAT": SW("vireo/code103.pat")},
@@ -882,6 +887,9 @@ PROGRAMS = {
             {"id": "cmd_gra", "files": {"run.cmd": "text:FILE D.GRA 104\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "D.GRA": SW("vireo/code104.gra")},
              "vary": ["D.GRA"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_cif_profile", "files": {"run.cmd": "text:FILE C.CIF 105\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "C.CIF": SW("vireo/code105.cif")},
+             "vary": ["C.CIF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
+            # (the observed intensity's and the angle's su columns)
+            {"id": "cmd_cif_su", "files": {"run.cmd": "text:FILE C.CIF 105\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "C.CIF": SW("vireo/code105_su.cif")},
              "vary": ["C.CIF"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},
             {"id": "cmd_plg", "files": {"run.cmd": "text:FILE X.PLG 106\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\n", "X.PLG": SW("vireo/code106.plg"), "X.hkl": SW("vireo/code106.hkl")},
              "vary": ["X.PLG", "X.hkl"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True},

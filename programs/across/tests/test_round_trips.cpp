@@ -1680,11 +1680,51 @@ void parvel_gr_in_older_vireo(Found& f) {
   }
 }
 
+// Parvel's G(r) profile (its .prf: r, G, sigma, Gcalc) opened in
+// Vireo-2006 and exported as XYS (40209): G and its sigma both scaled by
+// 1000 (the sigma was written as the square root of 1000 sigmas, 5.3678
+// for 28.813).
+void parvel_gr_in_vireo2006(Found& f) {
+  brtl_test::write_file("ni_xray.qbf", source_file("programs/pdf/tests/data/jobs/ni_xray.qbf"));
+  const Run made = run(parvel, {"ni_xray"}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists("ni_xray.prf")) << made.screen;
+  // The file's points: the lines of four numbers.
+  std::vector<std::array<double, 3>> want;
+  for (const std::string& l : lines_of(text_of("ni_xray.prf"))) {
+    std::istringstream s(l);
+    std::array<double, 4> v{};
+    if (s >> v[0] >> v[1] >> v[2] >> v[3]) want.push_back({v[0], v[1], v[2]});
+  }
+  ASSERT_GT(want.size(), 100u);
+  const Run r = vireo2006_export("ni_xray.prf", "", 40209, "g.xys");
+  f.that(r.status == 0, "Vireo-2006 ends with status " + std::to_string(r.status) + ":\n" + brtl_test::refusal_in(r.screen));
+  f.that(exists("g.xys"), "no XYS file exported");
+  if (!exists("g.xys")) return;
+  std::vector<std::array<double, 3>> got;
+  for (const std::string& l : lines_of(text_of("g.xys"))) {
+    std::istringstream s(l);
+    std::array<double, 3> v{};
+    if (s >> v[0] >> v[1] >> v[2]) got.push_back(v);
+  }
+  f.that(got.size() == want.size(), std::to_string(got.size()) + " points exported of " + std::to_string(want.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.size() && k < want.size() && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    f.near("r " + std::to_string(k + 1), got[k][0], want[k][0], half_unit(4) + single(want[k][0]));
+    f.near("G " + std::to_string(k + 1), got[k][1], 1000.0 * want[k][1], half_unit(4) + 1000.0 * half_unit(6) + single(1000.0 * want[k][1]));
+    f.near("sigma " + std::to_string(k + 1), got[k][2], 1000.0 * want[k][2],
+           half_unit(4) + 1000.0 * half_unit(6) + single(1000.0 * want[k][2]));
+    told += f.lines.size() - before;
+  }
+}
+
 std::vector<Row> pdf_rows() {
   return {
       {"quenby_refined_neutron_job", 0, refined_neutron_job},
       {"quenby_numbered_copy", 0, numbered_copy},
       {"parvel_gr_in_older_vireo", 0, parvel_gr_in_older_vireo},
+      {"parvel_gr_in_vireo2006", 0, parvel_gr_in_vireo2006},
   };
 }
 

@@ -10,6 +10,7 @@
 // former length), and no success message or log line follows.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "brtl_units.h"
@@ -92,6 +93,15 @@ namespace detail {
 // counted from 1) are free text, not judged as numbers.
 bool write_lines(const std::string& file, const std::vector<std::string>& lines, bool append,
                  std::span<const brtl::units::TextPart> free = {});
+// The same for a file of many rows, replacing it: the lines `head`, then
+// the rows `row(k, line)` makes for k = 1 .. rows, each written as it is
+// made (a row it gives as false is left out), so that the text of a
+// pattern's every point is never held at once (10^7 rows would take more
+// than the pattern's own store).  The file is written beside its name and
+// put in its place whole, as write_lines does.
+bool write_rows(const std::string& file, const std::vector<std::string>& head,
+                std::span<const brtl::units::TextPart> free, int rows,
+                const std::function<bool(int, std::string&)>& row);
 void log(std::string_view text);
 // The name without folder, the full path and the format code of pattern p.
 std::string bare_name(int p);

@@ -100,6 +100,47 @@ bool write_lines(const std::string& file, const std::vector<std::string>& lines,
   return ok;
 }
 
+bool write_rows(const std::string& file, const std::vector<std::string>& head,
+                std::span<const brtl::units::TextPart> free, int rows,
+                const std::function<bool(int, std::string&)>& row) {
+  std::string text;
+  for (const std::string& l : head) text.append(l).push_back('\n');
+  std::error_code ec;
+  const std::string path = fs::absolute(brtl::sys::to_path(file), ec).string();
+  std::string why;
+  bool ok = false;
+  {
+    // Judged as a data file line by line; a failed write or close is the
+    // run's fault, and the old file stays whole.
+    brtl::units::OutputFile out(path);
+    if (out) {
+      errno = 0;
+      out.write_marked(text, free);
+      std::string line;
+      for (int k = 1; k <= rows && out.good(); ++k) {
+        line.clear();
+        if (!row(k, line)) continue;
+        line.push_back('\n');
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+      }
+      ok = out.close();
+      if (!ok && errno != 0) why = std::strerror(errno);
+    } else {
+      // "Error opening file NAME for writing: Permission denied" gives the
+      // system's reason; a refusal of the output ("The output file NAME
+      // would replace the input file ...") is the reason whole.
+      const std::string told = brtl::units::last_open_failure();
+      const std::string opening = path + " for writing: ";
+      if (const auto k = told.find(opening); k != std::string::npos)
+        why = told.substr(k + opening.size());
+      else
+        why = told;
+    }
+  }
+  if (!ok) report_write_failure(std::string(brtl::trim(file)), why);
+  return ok;
+}
+
 void log(std::string_view text) {
   if (vp::settings.log_switch) write_log_file(text);
 }

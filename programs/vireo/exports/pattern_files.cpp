@@ -6,6 +6,7 @@
 #include <limits>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "BRTL_Diffraction_Patterns_range.h"
 #include "brtl_bounds.h"
@@ -142,29 +143,43 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
   // roundings, so that a point brought back from another X space (whose
   // value moved by an ulp or two) stays at its end of the range.
   const float slack = 1e-5f * std::max(std::fabs(x_export_min), std::fabs(x_export_max));
-  points_written = 0;
-  for (int i = 1; i <= count_of(p); ++i) {
+  // Point i's row, or false for a point outside the range; `fits` (where
+  // given) false for a row that cannot stand in the file, which is told.
+  const auto point_row = [&](int i, std::string& r, bool* fits) {
     const float xv = x(i, p);
-    if (xv < x_export_min - slack || xv > x_export_max + slack) continue;
-    ++points_written;
+    if (xv < x_export_min - slack || xv > x_export_max + slack) return false;
     const float yv = y(i, p) * m;
     float s = 0.0f;
     if (combined) {
       s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
-      o.push_back(tof ? row({{xv, {16, 5}}, {yv, {w, d}}, {s, {w, d}}})
-                      : row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}}));
+      r = tof ? row({{xv, {16, 5}}, {yv, {w, d}}, {s, {w, d}}}) : row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}});
     } else if (esd) {
       s = sig(i, p) * m;
-      o.push_back(row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}}));
+      r = row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}});
     } else {
-      o.push_back(row({{xv, {11, 4}}, {yv, {15, 5}}}));
+      r = row({{xv, {11, 4}}, {yv, {15, 5}}});
     }
-    if (!point_fits(name, i, {xv, yv, s}, o.back())) return false;
+    if (fits) *fits = point_fits(name, i, {xv, yv, s}, r);
+    return true;
+  };
+  // Every row is made and judged before the file is opened (a point that
+  // cannot be written leaves the old file whole), then made again as it is
+  // written: the rows of 10^7 points are never held at once (their texts
+  // took more memory than the pattern's store, and the run aborted on a
+  // std::bad_alloc).
+  points_written = 0;
+  std::string r;
+  for (int i = 1; i <= count_of(p); ++i) {
+    bool fits = true;
+    if (!point_row(i, r, &fits)) continue;
+    if (!fits) return false;
+    ++points_written;
   }
   // A command file's export that holds no point is not written (the
   // command file says so).
   if (cmd && points_written == 0) return true;
-  if (!write_lines(name, o, false, header_texts(o))) return false;
+  if (!write_rows(name, o, header_texts(o), count_of(p), [&](int i, std::string& l) { return point_row(i, l, nullptr); }))
+    return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
             brtl::fmt::format_line("(i5)", {points_written}) + " points");
@@ -202,11 +217,17 @@ bool save_as_instrm_0_file(std::string_view source) {
     name = beside_data_file(p, (full_path(p).empty() ? bare : stem(bare)) + "_INSTRM0.dat");
   }
   // A pattern of one point, or whose abscissae do not rise from the first
-  // to the last, has no step to write: told, nothing saved (false).
-  if (!(x_export_step > 0.0f) || n_data < 2) {
+  // to the last, has no step to write: told, nothing saved (false).  A
+  // pattern whose abscissae fall (a scan measured downwards) is told so.
+  const bool falling = n_data >= 2 && x(n_data, p) < x(1, p);
+  if (!(x_export_step > 0.0f) || n_data < 2 || falling) {
     vp::global_io_status = 1;
-    const std::string text = " ! The pattern has " + std::to_string(n_data) +
-                             " point(s) and no step from its first abscissa to its last: no INSTRM_0 file has been saved !";
+    const auto at = [&](int i) { return brtl::short_number(x(i, p)); };
+    const std::string text =
+        falling ? " ! The pattern's abscissae fall, from " + at(1) + " (point 1) to " + at(n_data) + " (point " +
+                      std::to_string(n_data) + "): an INSTRM_0 file holds rising ones, no INSTRM_0 file has been saved !"
+                : " ! The pattern has " + std::to_string(n_data) +
+                      " point(s) and no step from its first abscissa to its last: no INSTRM_0 file has been saved !";
     macros::gestion_des_erreurs(name, &text);
     vp::global_io_status = 0;
     return false;
@@ -237,16 +258,21 @@ bool save_as_instrm_0_file(std::string_view source) {
   for (std::size_t k = 0; k < o.size(); ++k)
     if (o[k].rfind("!  Initial file:", 0) == 0) texts.push_back({static_cast<long long>(k + 1), 19});
   // The points of the pattern within the range: where they are as many as
-  // the grid's, the line is the one whose grid holds them if any does.
+  // the grid's, one after the other, the line is the one whose grid holds
+  // them if any does.
   const float slack = 1e-5f * std::max(std::fabs(x_export_min), std::fabs(x_export_max));
-  std::vector<int> inside;
   std::vector<float> measured;
-  for (int i = 1; i <= n_data; ++i)
-    if (x(i, p) >= x_export_min - slack && x(i, p) <= x_export_max + slack) {
-      inside.push_back(i);
-      measured.push_back(x(i, p));
-    }
-  if (measured.size() != static_cast<std::size_t>(n)) measured.clear(), inside.clear();
+  int first_inside = 0;
+  bool one_run = true;
+  vp::make_array("INSTRM_0 abscissae", [&] {
+    for (int i = 1; i <= n_data; ++i)
+      if (x(i, p) >= x_export_min - slack && x(i, p) <= x_export_max + slack) {
+        if (measured.empty()) first_inside = i;
+        one_run = one_run && i == first_inside + static_cast<int>(measured.size());
+        measured.push_back(x(i, p));
+      }
+  });
+  if (measured.size() != static_cast<std::size_t>(n) || !one_run) std::vector<float>().swap(measured);
   // Read in free format: an abscissa that fills its 1x,f14.6 field (1e7
   // and more after OFFSET_X or MULTIPLY_X) is written whole after a blank,
   // and the step keeps the decimals the readers need to count the n points
@@ -266,38 +292,69 @@ bool save_as_instrm_0_file(std::string_view source) {
   texts.push_back({static_cast<long long>(o.size()), o.back().size()});
   o.back() += brtl::trim(plotting::plot_title);
   if (!point_fits(name, 1, {x_export_min, x_export_step, x_export_max}, range)) return false;
-  std::vector<float> xs(static_cast<std::size_t>(n_data)), ys(xs.size()), y2(xs.size());
-  for (int i = 1; i <= n_data; ++i) {
-    xs[static_cast<std::size_t>(i - 1)] = x(i, p);
-    ys[static_cast<std::size_t>(i - 1)] = readers::mean_counters * y(i, p);
+  // Points that lie on the grid the range line declares keep their
+  // measured counts; any other pattern's (abscissae rounded in the file, a
+  // gap in the scan) are interpolated by a cubic spline at the abscissae
+  // the line declares, where the readers put them, and the user is told.
+  // Only the spline takes copies of the pattern.
+  const bool on_grid = BRTL_Diffraction_Patterns::On_Declared_Grid(line, measured);
+  std::vector<float>().swap(measured);
+  std::vector<float> xs, ys, y2;
+  if (!on_grid) {
+    vp::make_array("INSTRM_0 spline", [&] {
+      xs.resize(static_cast<std::size_t>(n_data)), ys.resize(xs.size()), y2.resize(xs.size());
+      for (int i = 1; i <= n_data; ++i) {
+        xs[static_cast<std::size_t>(i - 1)] = x(i, p);
+        ys[static_cast<std::size_t>(i - 1)] = readers::mean_counters * y(i, p);
+      }
+      math::derivee_seconde(xs.data(), ys.data(), n_data, y2.data());
+    });
   }
-  math::derivee_seconde(xs.data(), ys.data(), n_data, y2.data());
   // Whole counts, as many digits as they take (MULTIPLY_Y 1e6 makes counts
   // of 10^8 and more); a count no whole number of 64 bits holds cannot be
-  // written.  Points that lie on the grid the range line declares keep
-  // their measured counts; any other pattern's are interpolated at the
-  // abscissae the line declares, where the readers put them.
-  const bool on_grid = BRTL_Diffraction_Patterns::On_Declared_Grid(line, measured);
-  std::vector<long long> counts;
-  for (int k = 1; k <= n; ++k) {
+  // written.
+  const auto count = [&](int k, double& c) {
     float v = 0.0f;
     if (on_grid)
-      v = ys[static_cast<std::size_t>(inside[static_cast<std::size_t>(k - 1)] - 1)];
+      v = readers::mean_counters * y(first_inside + k - 1, p);
     else
       math::splint(xs.data(), ys.data(), n_data, y2.data(), line.x(k - 1), v);
-    const double c = std::floor(static_cast<double>(v) + 0.5);
-    if (!brtl::bounds::within(c, -9.0e18, 9.0e18))
-      return point_fits(name, k, {std::numeric_limits<float>::infinity()}, brtl::fmt::format_line("(g0)", {v}));
-    counts.push_back(static_cast<long long>(c));
+    c = std::floor(static_cast<double>(v) + 0.5);
+    if (brtl::bounds::within(c, -9.0e18, 9.0e18)) return true;
+    c = v;
+    return false;
+  };
+  // Every count is judged before the file is opened, then made again as
+  // its line is written: the lines of 10^7 counts are never held at once.
+  for (int k = 1; k <= n; ++k)
+    if (double c = 0.0; !count(k, c))
+      return point_fits(name, k, {std::numeric_limits<float>::infinity()},
+                        brtl::fmt::format_line("(g0)", {static_cast<float>(c)}));
+  // Read in free format: a count that fills its i8 field (10^7 and more,
+  // -10^6 and less) is written whole after a blank.
+  const auto count_line = [&](int r, std::string& l) {
+    for (int k = 10 * (r - 1) + 1; k <= std::min(n, 10 * r); ++k) {
+      double c = 0.0;
+      count(k, c);
+      l += brtl::fmt::free_field_i(static_cast<long long>(c), 8);
+    }
+    return true;
+  };
+  if (!write_rows(name, o, texts, (n + 9) / 10, count_line)) return false;
+  if (!on_grid) {
+    const auto at = [&](double v) { return std::string(brtl::trim(brtl::fmt::free_field(v, 1, line.decimals))); };
+    const std::string text = " " + std::string(brtl::trim(name)) +
+                             ": the pattern's points are not evenly spaced (on a grid its range line holds); its "
+                             "counts were interpolated at the abscissae the range line declares, from " +
+                             at(line.first) + " by " + at(line.step) + " to " + at(line.last);
+    // A command file's note goes to the log and the standard output, the
+    // run going on; the window's is a box.
+    if (cmd)
+      std::cout << text << std::endl;
+    else
+      message(text);
+    log(" => " + text);
   }
-  for (std::size_t k = 0; k < counts.size(); k += 10) {
-    std::string line;
-    // Read in free format: a count that fills its i8 field (10^7 and more,
-    // -10^6 and less) is written whole after a blank.
-    for (std::size_t j = k; j < std::min(counts.size(), k + 10); ++j) line += brtl::fmt::free_field_i(counts[j], 8);
-    o.push_back(line);
-  }
-  if (!write_lines(name, o, false, texts)) return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
             brtl::fmt::format_line("(i5)", {n}) + " points");

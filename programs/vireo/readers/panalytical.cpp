@@ -124,9 +124,6 @@ void erroneous_format(bool logged) {
   read_ok = false;
 }
 
-namespace {
-
-// A warning of the reading: the box titled `title` and the log.
 void reading_warning(const std::string& text, const std::string& title) {
   realwin::message_box(text, title, 0);
   if (vp::settings.log_switch) {
@@ -134,8 +131,6 @@ void reading_warning(const std::string& text, const std::string& title) {
     write_log_file(" ");
   }
 }
-
-}  // namespace
 
 void max_patterns_warning() {
   // Three columns, wider for a limit that does not fit them.

@@ -207,6 +207,9 @@ void free_values_refused(std::string_view what);
 // "! Problem !"-style report of a reader: the box titled "Vireo message: "
 // and the file name, the log line and an empty line; read_ok false.
 void reader_problem(const std::string& text, const std::string& log_line);
+// A warning of the reading (data kept, something left out): the box
+// titled `title` and the log.
+void reading_warning(const std::string& text, const std::string& title);
 
 // What a reader read of what its header counted.
 struct ReadCount {

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <span>
 
+#include "BRTL_Diffraction_Patterns_cif_items.h"
 #include "BRTL_IO_Formats_cif_syntax.h"
+#include "BRTL_String_Utilities_words.h"
 #include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
@@ -43,11 +45,22 @@ bool number(std::string_view t, double& v) {
   return true;
 }
 
-// An intensity with its standard uncertainty, 1234(35), reads as 1234.
-bool intensity(std::string_view t, double& v) {
+// An intensity with its standard uncertainty, 1234(35), reads as 1234;
+// `su` (where given) takes the uncertainty, 35 (0.4 for 12.3(4); 0 when
+// none is written).
+bool intensity(std::string_view t, double& v, double* su = nullptr) {
   const auto open = t.find('(');
-  if (open != std::string_view::npos && t.find(')') != std::string_view::npos) t = t.substr(0, open);
-  return number(t, v);
+  const bool bracket = open != std::string_view::npos && t.find(')') != std::string_view::npos;
+  if (su) *su = 0.0;
+  if (!number(bracket ? t.substr(0, open) : t, v)) return false;
+  if (bracket && su) {
+    float value[1] = {0}, e[1] = {0};
+    int ic = 0;
+    BRTL_String_Utilities::getnum_std(brtl::trim(t), value, e, ic);
+    if (BRTL_String_Utilities::err_string || ic != 1) return false;
+    *su = e[0];
+  }
+  return true;
 }
 
 // The first line (1-based) of each "data_" block from `from` on, and
@@ -85,12 +98,11 @@ void lecture_fichier_cif_profile_nb_pattern() {
   cif_block_index = 0;
   cif_position = 1;
   std::size_t i = 0;
+  // The loop of the blocks' names, in either form of the name
+  // ("_pd_block_diffractogram.id").
   for (; i < cif_lines.size(); ++i) {
-    const std::string_view t = cif_lines[i];
-    const auto at_tag = t.find("_pd_block_diffractogram_id");
-    if (at_tag == std::string_view::npos) continue;
-    const auto after = at_tag + std::string_view("_pd_block_diffractogram_id").size();
-    if (after == t.size() || t[after] == ' ' || t[after] == '\t') break;
+    const std::string_view t = lead_trim(cif_lines[i]);
+    if (brtl::ddl1_name(t.substr(0, t.find_first_of(" \t"))) == "_pd_block_diffractogram_id") break;
   }
   std::size_t j = i + 1;
   if (i < cif_lines.size())
@@ -112,7 +124,8 @@ void rewind_cif_profile() {
 
 void lecture_fichier_cif_profile() {
   read_ok = true;
-  bool found = false, done = false;
+  cif_sigma_read = false;
+  bool found = false, done = false, profile_loop = false;
   const int last_line = static_cast<int>(cif_lines.size());
   const std::vector<int> starts_at = block_starts(std::min(cif_position, last_line + 1));
   int bad_rows = 0, first_bad = 0;
@@ -122,8 +135,11 @@ void lecture_fichier_cif_profile() {
   for (std::size_t b = 0; b + 1 < starts_at.size() && !done; ++b) {
     const int first = starts_at[b], last = starts_at[b + 1] - 1;
     if (first > last) continue;
-    const cs::Block block = cs::parse_block(std::span<const std::string>(cif_lines), first, last,
-                                            [](const std::string&) { return true; });
+    cs::Block block = cs::parse_block(std::span<const std::string>(cif_lines), first, last,
+                                      [](const std::string&) { return true; });
+    // The DDLm names ("_pd_block.id", "_pd_proc.2theta_corrected") are
+    // looked up as the older ones.
+    cs::fold_ddlm_names(block);
     cif_position = last + 1;
     if (const cs::Value* v = block.item("_pd_block_id")) {
       found = true;
@@ -155,6 +171,13 @@ void lecture_fichier_cif_profile() {
       // A value of the profile or the reflections spoilt by a character
       // pasted into it is refused with its line: a no-break space made two
       // values one and moved the rows after it, a count read as 0.
+      // A loop whose values fill no whole number of rows (a tag doubled, a
+      // value lost) would be read with every row after the gap shifted.
+      if ((profile || reflections) && loop.values.size() % loop.tags.size() != 0) {
+        read_error("line " + std::to_string(loop.first_line) + ": the loop's " + std::to_string(loop.values.size()) +
+                   " values are no whole number of rows of its " + std::to_string(loop.tags.size()) + " items");
+        return;
+      }
       if (profile || reflections)
         for (const cs::Value& v : loop.values)
           if (const std::string why = v.quoted ? std::string() : brtl::bounds::pasted_in_number(v.text());
@@ -164,43 +187,103 @@ void lecture_fichier_cif_profile() {
           }
       if (profile) {
         if (prf_series_mode) ++cif_block_index;
-        int cx = -1, cd = -1, co = -1, cc = -1;
+        profile_loop = true;
+        // Each column by its whole name (one routine with the library's
+        // reader): an "_su" column is the uncertainty of the value it
+        // names (the intensity's the observed profile's sigma), never the
+        // value (the intensity's su was read as the intensity, the angle's
+        // as every X).
+        using I = BRTL_Diffraction_Patterns::Cif_Profile_Item;
+        int cx = -1, cd = -1, co = -1, cc = -1, cs_obs = -1;
+        I x_item = I::Other, obs_item = I::Other;
         for (int c = 0; c < static_cast<int>(loop.tags.size()); ++c) {
-          const std::string& t = loop.tags[static_cast<std::size_t>(c)];
-          const bool two_theta = starts(t, "_pd_proc_2theta_corrected");
-          const bool tof = starts(t, "_pd_meas_time_of_flight"), d_spacing = starts(t, "_pd_proc_d_spacing");
-          if (two_theta || tof || d_spacing) {
-            (d_spacing ? cd : cx) = c;
-            x_is_2theta = two_theta;
-            x_is_tof = !two_theta;
-            x_is_energy = false;
-            x_legend = two_theta ? "2 Theta (deg.)" : "t.o.f. (microsec.)";
-            x_space_code = 1;
-          } else if (starts(t, "_pd_calc_intensity_total")) {
-            cc = c;
-          } else if (starts(t, "_pd_proc_intensity_total") || starts(t, "_pd_meas_intensity_total")) {
-            co = c;
+          const I item = BRTL_Diffraction_Patterns::Cif_Profile_Item_Of(loop.tags[static_cast<std::size_t>(c)]);
+          if ((item == I::Two_Theta || item == I::Time_Of_Flight) && cx < 0) cx = c, x_item = item;
+          else if (item == I::D_Spacing && cd < 0) cd = c;
+          else if (item == I::Intensity_Calc && cc < 0) cc = c;
+          else if ((item == I::Intensity_Proc || item == I::Intensity_Meas) && co < 0) co = c, obs_item = item;
+        }
+        const I su_item = obs_item == I::Intensity_Proc ? I::Intensity_Proc_Su : I::Intensity_Meas_Su;
+        for (int c = 0; c < static_cast<int>(loop.tags.size()) && co >= 0; ++c)
+          if (BRTL_Diffraction_Patterns::Cif_Profile_Item_Of(loop.tags[static_cast<std::size_t>(c)]) == su_item) {
+            cs_obs = c;
+            break;
           }
+        if (cx >= 0 || cd >= 0) {
+          const bool two_theta = x_item == I::Two_Theta;
+          x_is_2theta = two_theta;
+          x_is_tof = !two_theta;
+          x_is_energy = false;
+          x_legend = two_theta ? "2 Theta (deg.)" : "t.o.f. (microsec.)";
+          x_space_code = 1;
+        }
+        // A loop of profile items without the abscissa or the observed
+        // intensity holds no pattern: said with its line (it loaded no
+        // point, and the exports failed on an empty range).
+        if (cx < 0 || co < 0) {
+          read_error("line " + std::to_string(loop.first_line) + ": the profile loop has no " +
+                     (cx < 0 ? std::string("_pd_proc_2theta_corrected or _pd_meas_time_of_flight")
+                             : std::string("_pd_proc_intensity_total or _pd_meas_intensity_total")) +
+                     " column: no profile can be read from it");
+          return;
         }
         const std::size_t width = loop.tags.size();
         int n = 0;
+        bool any_su = false;
+        // A value of a column read that is CIF's unknown ("?") or
+        // inapplicable (".") leaves its row out, reported with the first
+        // line; any other that is no number the store holds (a word glued
+        // to a number, a decimal comma, inf, 1e39) is refused with its line
+        // (the row was left out, and the pattern read without it, status 0).
+        const auto unknown = [](const cs::Value& v) { return !v.quoted && (v.text() == "?" || v.text() == "."); };
+        const auto refused = [&](const cs::Value& v, double bound) {
+          double value = 0.0;
+          const bool bracket = v.text().find('(') != std::string_view::npos;
+          if (bracket ? intensity(v.text(), value) : number(v.text(), value)) {
+            if (std::fabs(value) <= bound) return false;
+            read_error("line " + std::to_string(v.line) + ": the value \"" + brtl::bounds::shown_word(v.text()) +
+                       "\" is beyond " + brtl::short_number(bound) + ", what the pattern's store holds");
+            return true;
+          }
+          value_refused(v.text(), v.text(), v.line);
+          return true;
+        };
         for (std::size_t r = 0; r < loop.rows(); ++r) {
           const cs::Value* row = &loop.values[r * width];
           if (std::any_of(row, row + width, [](const cs::Value& v) { return !v.quoted && v.text() == "."; }))
             continue;
-          double x = 0, d = 0, yo = 0, yc = 0;
-          const bool ok = cx >= 0 && co >= 0 && number(row[cx].text(), x) && intensity(row[co].text(), yo) &&
-                          (cc < 0 || number(row[cc].text(), yc)) && (cd < 0 || number(row[cd].text(), d));
-          if (!ok) {
+          bool unknowns = false;
+          for (const auto& [c, bound] : {std::pair{cx, max_abs_x}, std::pair{cd, max_abs_x}, std::pair{co, 1.0e30},
+                                         std::pair{cc, 1.0e30}, std::pair{cs_obs, 1.0e30}}) {
+            if (c < 0) continue;
+            const cs::Value& v = row[c];
+            if (unknown(v)) {
+              // (an unknown su is an unknown uncertainty: the point stays)
+              unknowns = unknowns || c != cs_obs;
+              continue;
+            }
+            if (refused(v, bound)) return;
+          }
+          if (unknowns) {
             bad(row[0].line);
             continue;
           }
+          double x = 0, d = 0, yo = 0, yc = 0, su = 0;
+          number(row[cx].text(), x);
+          intensity(row[co].text(), yo, &su);
+          if (cc >= 0) number(row[cc].text(), yc);
+          if (cd >= 0) number(row[cd].text(), d);
+          // The su column where there is one; "?" there is an unknown
+          // uncertainty (0), and so is a negative one.
+          if (cs_obs >= 0 && !number(row[cs_obs].text(), su)) su = 0.0;
           if (n >= vp::Max_Points) break;
           ++n;
           vp::X[at(1, n)] = vp::X[at(2, n)] = vp::X[at(3, n)] = static_cast<float>(x);
           if (cd >= 0) vp::tmp_X[static_cast<std::size_t>(n - 1)] = static_cast<float>(d);
           vp::Y[at(1, n)] = static_cast<float>(yo);
           vp::Y[at(2, n)] = static_cast<float>(yc);
+          if (const std::size_t j = at(1, n); j < sigY.size()) sigY[j] = static_cast<float>(std::max(su, 0.0));
+          any_su = any_su || su > 0.0;
           if (n == vp::Max_Points) {
             int count = n;
             increase_maxpoints(count);
@@ -208,6 +291,7 @@ void lecture_fichier_cif_profile() {
             break;
           }
         }
+        cif_sigma_read = any_su;
         for (std::size_t p = 0; p < 3; ++p) vp::nombre_de_points[p] = n;
         vp::nombre_de_points[3] = 0;
       } else if (reflections) {
@@ -298,9 +382,18 @@ void lecture_fichier_cif_profile() {
   }
   lines_note("row(s)", "without usable values left out", bad_rows, first_bad, "Vireo message: CIF file: " + std::string(brtl::trim(vp::data_file_name)));
   if (!found) {
-    realwin::message_box("'_pd_block_id' not detected: No profile data included in the CIF file !!",
+    realwin::message_box(profile_loop ? "'_pd_block_id' not detected: the CIF file names no powder data block for "
+                                        "its profile (no _pd_block_id item) !!"
+                                      : "'_pd_block_id' not detected: No profile data included in the CIF file !!",
                          "Vireo message: CIF file", 0);
     read_ok = false;
+  } else if (read_ok && !profile_loop) {
+    // A block that holds no loop of profile items gave a pattern of no
+    // point, which the exports refused with words about its range.
+    read_error("the CIF file holds no loop of profile items (_pd_proc_2theta_corrected or _pd_meas_time_of_flight "
+               "with _pd_proc_intensity_total or _pd_meas_intensity_total): no profile can be read");
+  } else if (read_ok && vp::nombre_de_points[0] == 0) {
+    read_error("the profile loop holds no row of usable values: no profile can be read");
   }
   const int n = vp::nombre_de_points[0];
   if (n >= 1) {

@@ -386,6 +386,9 @@ void lecture_rietveld_file() {
     // Result families carry no standard deviations.
     for (int p = 1; p <= vp::pattern_count && p <= static_cast<int>(sigma.size()); ++p)
       sigma[static_cast<std::size_t>(p - 1)] = false;
+    // But a CIF profile's observed intensities keep the uncertainties the
+    // file gives them.
+    if (fc == 105 && cif_sigma_read && !sigma.empty()) sigma[0] = true;
   }
   if (!(fc == 105 || prf_series_mode)) data_unit.close();
   if (read_ok && whole_points_wanted() && brtl::units::input_fault_count() != faults_before) read_ok = false;

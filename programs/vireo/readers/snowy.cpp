@@ -62,6 +62,22 @@ std::string scan_label(int p, const Vector3& centre) {
   return l + ")";
 }
 
+// Where the file's end cut the scan being read: the last line of the
+// file, and the points the scan kept before the cut (a point line the end
+// cut inside its columns is none of them).  `line` 0: the scan is whole.
+struct ScanCut {
+  long long line = 0;
+  int points = 0;
+} scan_cut;
+
+// The line just read is the file's last and has no line end: a download
+// broken off there.
+bool unended_last_line() { return data_unit.eof(); }
+
+// The columns of a point line of a Q scan: three positions of 7, the count
+// in 6 and the monitor in 7.
+constexpr std::size_t q_point_width = 34;
+
 }  // namespace
 
 void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& centre, Vector3& difference) {
@@ -71,9 +87,16 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
   std::vector<float> monitor;
   std::vector<double> v;
   int i = 0;
+  scan_cut = {};
   if (mode == 0) {
     double sum = 0.0;
     while (i < points && next_line(line)) {
+      // A point line the file's end cut inside its columns (its monitor
+      // "1000" cut to "1" rescaled every point of the scan) is no point.
+      if (unended_last_line() && brtl::trim_right(line).size() < q_point_width) {
+        scan_cut = {data_line(), i};
+        break;
+      }
       float h[3], count = 0.0f, mon = 0.0f;
       bool ok = true;
       for (int k = 0; k < 3; ++k) ok = ok && fixed_real(line, 7 * static_cast<std::size_t>(k), 7, h[k], 3);
@@ -111,6 +134,8 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
       monitor.push_back(mon);
       sum += mon;
     }
+    if (i < points && scan_cut.line == 0) scan_cut = {data_line(), i};
+    if (scan_cut.line != 0) return;
     // Normalised to the mean monitor of the points read.
     if (sum > 0.0 && i > 0) {
       const double mean = sum / i;
@@ -134,6 +159,10 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
       vp::Y[at(p, i)] = static_cast<float>(v[4]);
       sigY[at(p, i)] = counting_sigma(vp::Y[at(p, i)]);
     }
+    if (i < points) {
+      scan_cut = {data_line(), i};
+      return;
+    }
     if (mode == 1) {
       vp::x_space = 1;
     } else {
@@ -144,6 +173,40 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
   }
   points = i;
 }
+
+namespace {
+
+// The file's end cut scan p (`declared` its point count, -1 for a scan cut
+// in its header): the whole scans before it are kept, and the user told
+// where the file ends; a first scan cut short is refused with that line.
+// The points a cut scan read are none of the store's (its last line cut
+// inside the monitor had rescaled every one).
+void scan_cut_short(int p, int declared) {
+  const std::string where = "the file ends at line " + std::to_string(scan_cut.line) +
+                            (declared < 0 ? " inside the header of scan " + std::to_string(p)
+                                          : " after " + std::to_string(scan_cut.points) + " of the " +
+                                                std::to_string(declared) + " points scan " + std::to_string(p) +
+                                                " declares") +
+                            ": it is cut short";
+  const int kept = multi_scan_file ? p - 1 : 0;
+  if (kept == 0) {
+    read_error(where);
+    return;
+  }
+  vp::nombre_de_points[static_cast<std::size_t>(p - 1)] = 0;
+  vp::data_file[static_cast<std::size_t>(p - 1)] = {};
+  vp::pattern_count = kept;
+  reading_warning("the file " + file_name() + " ends at line " + std::to_string(scan_cut.line) + " inside scan " +
+                      std::to_string(p) + ", which is left out: " + std::to_string(kept) +
+                      (kept == 1 ? " scan read" : " scans read"),
+                  "Vireo warning:");
+  current_pattern = 1;
+  y_legend = "Neutrons count (a.u.)";
+  get_num_file_on_screen_features();
+  read_ok = true;
+}
+
+}  // namespace
 
 void read_snowy() {
   read_ok = false;
@@ -193,8 +256,13 @@ void read_snowy() {
     f.code = 57;
     f.name = path;
     std::string l[8];
+    // A header the file's end cuts (its last line unended: the centre of
+    // a scan cut to "0 0 0 0 1") is a scan cut short.
     for (int k = 1; k <= 7; ++k)
-      if (!next_line(l[k])) return format_failure();
+      if (!next_line(l[k]) || (k == 7 && unended_last_line())) {
+        scan_cut = {data_line(), 0};
+        return scan_cut_short(p, -1);
+      }
     int points = 0;
     if (!first_integer(l[2], points, true) || points < 0) return format_failure();
     if (points > vp::Max_Points) {
@@ -210,8 +278,10 @@ void read_snowy() {
     const Vector3 centre{static_cast<float>(c[4]), static_cast<float>(c[5]), static_cast<float>(c[6])};
     Vector3 position{}, difference{};
     read_ok = true;
+    const int declared = points;
     read_snowy_scan(mode, points, position, centre, difference);
     if (!read_ok) return;
+    if (scan_cut.line != 0) return scan_cut_short(p, declared);
     vp::nombre_de_points[static_cast<std::size_t>(p - 1)] = points;
     f.title = scan_label(p, centre);
   }

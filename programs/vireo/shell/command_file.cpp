@@ -251,10 +251,10 @@ constexpr double max_factor = 1.0e6;
 constexpr double steps_held = 4194304.0;  // 2^22
 bool x_change_held(const std::string& keyword, int n, double scale, double add) {
   const int np = n >= 1 && n <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[n - 1] : 0;
-  double largest = 0.0, step = 0.0;
+  double largest = 0.0, step = 0.0, farthest = 0.0;  // farthest: that X with its sign
   for (int i = 1; i <= np; ++i) {
     const double x = vp::X[readers::at(n, i)];
-    largest = std::max(largest, std::fabs(x * scale + add));
+    if (const double moved = x * scale + add; std::fabs(moved) > largest) largest = std::fabs(moved), farthest = moved;
     if (i > 1) {
       const double d = std::fabs(x - vp::X[readers::at(n, i - 1)]) * std::fabs(scale);
       if (d > 0.0 && (step == 0.0 || d < step)) step = d;
@@ -268,8 +268,8 @@ bool x_change_held(const std::string& keyword, int n, double scale, double add) 
           ", beyond which single precision no longer holds the step";
   }
   if (largest <= limit) return true;
-  return fail(" ! " + keyword + ": an X of " + brtl::short_number(largest) + " is beyond " +
-                  brtl::short_number(limit) + " (" + why + ")" + where() + " !",
+  return fail(" ! " + keyword + ": an X of " + brtl::short_number(farthest) + " is beyond " +
+                  brtl::short_number(farthest < 0.0 ? -limit : limit) + " (" + why + ")" + where() + " !",
               "Vireo message:");
 }
 

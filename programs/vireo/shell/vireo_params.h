@@ -81,7 +81,7 @@ struct Settings {
   bool sigma_arrays = false, skip_exit_message = false, pcr_history = false, locked_cursor = false,
        follow_tjqx_folder = false, peak_search_write_d = false, peak_search_write_2t = false,
        copy_new_to_pcr_box = true, data_cps = false, data_cps_given = false;
-  int max_write_filenames = 0;
+  int max_write_filenames = 15;  // the names the plot lists under Text > Filename
   int y_scale = 0;  // 0 linear, 1 sqrt, 2 log, 3 yq2
   std::string command_file_extension = ".cmd";
   float screen_width = 1024.0f, screen_height = 768.0f;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,8 +130,11 @@ TEST(CommandFileValues, XChangesStopWhereSinglePrecisionHoldsTheStep) {
     const char* name;
     std::string lines;
     bool taken;
+    const char* told = nullptr;  // the X the refusal names, with its sign
   } cases[] = {
       {"offset_at", "OFFSET_X " + number(bound - last - 0.02) + "\n", true},
+      // The X refused is that of the first point moved down, not its size.
+      {"offset_down", "OFFSET_X -200000\n", false, "OFFSET_X: an X of -199980 is beyond -"},
       {"offset_beyond", "OFFSET_X " + number(bound - last + step) + "\n", false},
       {"offset_1e7", "OFFSET_X 1e7\n", false},
       {"multiply_at", "MULTIPLY_X 190930\n", true},  // 1e7 / 52.3751 is 190930.7
@@ -146,6 +150,9 @@ TEST(CommandFileValues, XChangesStopWhereSinglePrecisionHoldsTheStep) {
     if (!c.taken) {
       EXPECT_EQ(r.status, 1) << r.said;
       EXPECT_NE(r.said.find("_X: an X of "), std::string::npos) << r.said;
+      if (c.told) {
+        EXPECT_NE(r.said.find(c.told), std::string::npos) << r.said;
+      }
       EXPECT_NE(r.said.find(" (line " + std::to_string(c.lines.find("FILE") == 0 ? 3 : 2) + " of run.cmd)"),
                 std::string::npos)
           << r.said;
@@ -552,6 +559,15 @@ TEST(CommandFileReads, AnXrdmlFileCutBetweenScansKeepsThemAndSaysWhereItEnds) {
 
 namespace {
 
+// The settings a new vireo.set holds with a point limit of 10^7 (empty
+// when its line is not found).
+std::string ten_million_points_settings() {
+  std::string set = read_file(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
+  const std::size_t at = set.find("Max_Points   =    15000");
+  if (at == std::string::npos) return {};
+  return set.replace(at, 23, "Max_Points   = 10000000");
+}
+
 // The README's settings with a point limit of 10^7 (what "Please increase
 // MaxPoints in Vireo.set" invites) run where the address space is short:
 // every array the limits size that cannot be made gives its box and status
@@ -561,10 +577,8 @@ namespace {
 TEST(CommandFileMemory, AnArrayThatCannotBeMadeIsNamedWithStatusOne) {
   if (brtl_test::address_sanitizer)
     GTEST_SKIP() << "the address sanitizer reserves its own address space: no limit can be set under it";
-  std::string set = read_file(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
-  const std::size_t at = set.find("Max_Points   =    15000");
-  ASSERT_NE(at, std::string::npos);
-  set.replace(at, 23, "Max_Points   = 10000000");
+  const std::string set = ten_million_points_settings();
+  ASSERT_FALSE(set.empty());
   std::vector<std::string> named;
   int ran = 0;
   for (rlim_t gb4 = 4; gb4 <= 14; ++gb4) {  // quarters of a gigabyte
@@ -592,6 +606,112 @@ TEST(CommandFileMemory, AnArrayThatCannotBeMadeIsNamedWithStatusOne) {
   // At some limit X and Y were made and an array after them was not.
   EXPECT_TRUE(std::any_of(named.begin(), named.end(), [](const std::string& n) { return n != "X" && n != "Y"; }))
       << ::testing::PrintToString(named);
+}
+
+// A Snowy file that a broken download cut (the sweep's Q scan of 5 points
+// with monitor 1000, alone and followed by a second scan), cut after every
+// byte and exported: cut inside its monitor the last point was read with a
+// monitor of 1 and rescaled every point (75.025 for 100), the points before
+// a cut were read as the scan, status 0, no word.  A cut first scan is
+// refused with its line; a cut later scan is left out and the scans before
+// it are kept, said on the screen; the file cut of its last line feed alone
+// reads whole.
+TEST(CommandFileReads, ASnowyScanTheFileEndCutsIsNotRead) {
+  const std::string one = read_file(std::string(BRTL_SOURCE_ROOT) + "/tools/sweep/fixtures/vireo/code57.scan");
+  ASSERT_EQ(one.size(), 245u);
+  const std::string two = one +
+                          "FILE q2\nskipped\n3\nskipped\nscan mode : 0\nskipped\nskipped\n0 0 0 0 1 0 2\n"
+                          "  1.000 -0.020  2.000    50    500\n  1.000  0.000  2.000    60    500\n"
+                          "  1.000  0.020  2.000    70    500\n";
+  const std::vector<std::pair<double, double>> whole = {
+      {-0.02, 100}, {-0.01, 110}, {0.0, 120}, {0.01, 130}, {0.02, 140}};
+  for (const std::string* file : {&one, &two}) {
+    for (std::size_t cut = 0; cut < file->size(); ++cut) {
+      const bool last_feed = cut + 1 == file->size();
+      if (file == &two && cut < one.size()) continue;  // (the cuts of the first scan: above)
+      SCOPED_TRACE((file == &one ? "one scan, " : "two scans, ") + std::to_string(cut) + " bytes");
+      brtl_test::RunFolder folder("cut");
+      write_file("Q.SCN", file->substr(0, cut));
+      const VireoRun r = vireo_test::run_command_file("FILE Q.SCN 57\nSAVE_AS_XY\n");
+      if (file == &one && !last_feed) {
+        EXPECT_EQ(r.status, 1) << r.said;
+        EXPECT_FALSE(std::filesystem::exists("Q_SCN.XY"));
+        if (cut >= 4) {  // (a file cut before its FILE word holds no scan)
+          EXPECT_NE(r.said.find("Q.SCN"), std::string::npos) << r.said;
+          EXPECT_NE(r.said.find("line "), std::string::npos) << r.said;
+        }
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << r.said;
+      // (the last scan read is the one exported: the second of the whole
+      // file of two)
+      if (file == &two && last_feed) {
+        EXPECT_EQ(xy_points("Q_SCN.XY"), (std::vector<std::pair<double, double>>{{-0.02, 50}, {0.0, 60}, {0.02, 70}}));
+      } else {
+        EXPECT_EQ(xy_points("Q_SCN.XY"), whole);
+      }
+      // The file cut inside the second scan's FILE word holds one scan.
+      if (file == &two && !last_feed && cut >= one.size() + 4) {
+        EXPECT_NE(r.said.find("inside scan 2, which is left out: 1 scan read"), std::string::npos) << r.said;
+      } else {
+        EXPECT_EQ(r.said.find("left out"), std::string::npos) << r.said;
+      }
+    }
+  }
+}
+
+// The exports of a pattern of 10^7 points where the address space holds
+// the pattern's store and not the text of its every line (2.2 GB for the XY
+// file, 2.5 GB for the INSTRM_0 one: the limits a batch job of such
+// patterns is given): SAVE_AS_XY built a vector of every line's text, and
+// the run aborted on an uncaught std::bad_alloc (status 134); the lines
+// are written as they are made.  Below those limits the run ends with the
+// box of the array that could not be made and status 1, never an abort.
+TEST(CommandFileMemory, ExportsOfTenMillionPointsUnderAMemoryLimit) {
+  if (brtl_test::address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves its own address space: no limit can be set under it";
+  const std::string set = ten_million_points_settings();
+  ASSERT_FALSE(set.empty());
+  const int n = 10000000;
+  const std::string big = std::filesystem::absolute("big.dat").string();
+  {
+    std::FILE* f = std::fopen(big.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int k = 0; k < n; ++k) std::fprintf(f, "%.4f %d\n", 5.0 + 0.0001 * k, 200 + (k * 53) % 900);
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  const struct {
+    const char* command;
+    rlim_t kb;  // as "ulimit -v" takes it
+    const char* file;
+    std::size_t lines;  // the file's lines after its "!" header
+    bool may_fail;      // the box and status 1 may come instead
+  } cases[] = {{"SAVE_AS_XY", 2200000, "big_dat.XY", static_cast<std::size_t>(n), false},
+               {"SAVE_AS_INSTRM_0", 2500000, "big_INSTRM0.dat", static_cast<std::size_t>(n / 10 + 1), false},
+               {"SAVE_AS_XY", 1200000, "big_dat.XY", static_cast<std::size_t>(n), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " under " + std::to_string(c.kb) + " kB");
+    // (the exports are written beside the data file)
+    const std::filesystem::path out = std::filesystem::path(big).parent_path() / c.file;
+    std::filesystem::remove(out);
+    brtl_test::RunFolder folder(std::string(c.command) + "_" + std::to_string(c.kb));
+    write_file("vireo.set", set);
+    const VireoRun r = vireo_test::run_command_file_within("FILE " + big + " 1\n" + c.command + "\n", c.kb << 10);
+    if (c.may_fail && r.status == 1) {
+      EXPECT_NE(r.said.find("! Problem to allocate memory for "), std::string::npos) << r.said;
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.said;
+    // Every point's line after the header (INSTRM_0: the range line, then
+    // ten counts a line).
+    std::ifstream in(out);
+    std::size_t rows = 0;
+    for (std::string l; std::getline(in, l);) rows += !l.empty() && l[0] != '!';
+    EXPECT_EQ(rows, c.lines);
+    std::filesystem::remove(out);
+  }
+  std::filesystem::remove(big);
 }
 
 // Max_Points alone under [DIMENSIONS OF ARRAYS] is the section's first

@@ -29,6 +29,19 @@ using vireo_test::xy_points;
 // `vireo run.cmd` on the command file `text` in the current folder.
 VireoRun run_vireo(const std::string& text) { return vireo_test::run_command_file(text); }
 
+// An X,Y file of n points at x(k) in the format `row` (an X and a count),
+// counts that vary from point to point.
+template <class X>
+std::string points_file(int n, X x, const char* row) {
+  std::string data;
+  char line[64];
+  for (int k = 0; k < n; ++k) {
+    std::snprintf(line, sizeof line, row, x(k), 100 + (k * 37) % 500);
+    data += line;
+  }
+  return data;
+}
+
 // The step cut to six decimals made the readers count from 0.004003 where
 // the grid has 0.0040033: 12,000 points at 0.004 wrote 11,990 counts that
 // both readers refused ("11990 of 11991 values read", "Number of
@@ -47,13 +60,7 @@ TEST(Instrm0Grid, FineStepsReadBackWithTheirCountsOnTheirGrid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     brtl_test::RunFolder folder(c.name);
-    std::string data;
-    char line[64];
-    for (int k = 0; k < c.n; ++k) {
-      std::snprintf(line, sizeof line, "%.7f %d\n", 10.0 + c.step * k, 100 + (k * 37) % 500);
-      data += line;
-    }
-    write_file("p.dat", data);
+    write_file("p.dat", points_file(c.n, [&](int k) { return 10.0 + c.step * k; }, "%.7f %d\n"));
     const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
     ASSERT_EQ(w.status, 0) << w.said;
     // The writer's grid: N - 1 steps from the first abscissa to the last.
@@ -132,6 +139,44 @@ TEST(Instrm0Grid, CountsAreThePatternsAtTheDeclaredAbscissae) {
     const double want = 1000.0 + slope * (x - start) / step;
     // Half a count, and the ramp over two units of single precision at x.
     EXPECT_NEAR(counts[k], want, 0.5 + 2.0 * slope / step * std::fabs(x) * 1.2e-7) << "count " << k + 1;
+  }
+}
+
+// The INSTRM_0 export says when it interpolates: a file whose X are
+// rounded off the even grid, or a scan with a gap, was interpolated at the
+// grid's abscissae without a word.  A falling scan is refused as falling
+// (it was told "no step from its first abscissa to its last").
+TEST(Instrm0Grid, TheExportSaysWhenItInterpolatesOrTheXFall) {
+  struct Case {
+    const char* name;
+    int n;
+    double (*x)(int);
+    int status;
+    const char* said;  // nullptr: no word
+  };
+  const Case cases[] = {
+      {"even", 200, [](int k) { return 10.0 + 0.02 * k; }, 0, nullptr},
+      {"rounded", 200, [](int k) { return std::round((10.0 + 0.0123 * k) * 100.0) / 100.0; }, 0,
+       "p_INSTRM0.dat: the pattern's points are not evenly spaced (on a grid its range line holds); its counts were "
+       "interpolated at the abscissae the range line declares, from 10.000000 by "},
+      {"gap", 200, [](int k) { return 10.0 + 0.02 * (k < 100 ? k : k + 5); }, 0,
+       "p_INSTRM0.dat: the pattern's points are not evenly spaced"},
+      {"falling", 200, [](int k) { return 20.0 - 0.02 * k; }, 1,
+       "The pattern's abscissae fall, from 20 (point 1) to 16.02 (point 200): an INSTRM_0 file holds rising ones, no "
+       "INSTRM_0 file has been saved !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brtl_test::RunFolder folder(c.name);
+    write_file("p.dat", points_file(c.n, c.x, "%.5f %d\n"));
+    const VireoRun w = run_vireo("FILE p.dat 1\nSAVE_AS_INSTRM_0\n");
+    EXPECT_EQ(w.status, c.status) << w.said;
+    if (c.said) {
+      EXPECT_NE(w.said.find(c.said), std::string::npos) << w.said;
+    } else {
+      EXPECT_EQ(w.said.find("not evenly spaced"), std::string::npos) << w.said;
+    }
+    EXPECT_EQ(std::filesystem::exists("p_INSTRM0.dat"), c.status == 0);
   }
 }
 

@@ -104,7 +104,9 @@ TEST_F(Plot, RedrawRecordsThePictureAndReplaysAtAnySize) {
     EXPECT_TRUE(found) << label;
   }
   EXPECT_EQ(count_prefix("polyline"), 2);
-  EXPECT_EQ(count_prefix("ellipse"), 2 * 121);  // the markers of pattern 2, filled and outlined
+  // The markers of pattern 2, filled and outlined, and its marker in the
+  // list of file names (Text > Filename, drawn with the default settings).
+  EXPECT_EQ(count_prefix("ellipse"), 2 * 121 + 2);
   EXPECT_EQ(realwin::mouse_event_mask(), 0x9A00);
   EXPECT_EQ(realwin::current_cursor(), realwin::cursor_arrow);
 
@@ -575,6 +577,25 @@ TEST_F(Plot, LegendsTitleAndNames) {
   pl::dessin();
   EXPECT_FALSE(has("     1. first.dat"));
   EXPECT_FALSE(pl::write_file_names);
+}
+
+// With the settings a new vireo.set holds, Text > Filename (checked at the
+// start) lists the names of the patterns drawn: the default limit was 0
+// names, below any plot's count, and the list was never drawn.
+TEST_F(Plot, DefaultSettingsListTheFileNames) {
+  put(1, {10, 20}, {1, 2}, 0xFF, 1, 1, 2.0f);
+  put(2, {10, 20}, {2, 1}, 0xFF0000, 2);
+  vp::data_file[0].name = "first.dat";
+  vp::data_file[1].name = "second.dat";
+  vp::settings.max_write_filenames = vp::Settings{}.max_write_filenames;
+  pl::write_file_names = true;
+  pl::dessin();
+  int names = 0;
+  for (const auto& l : dump())
+    if (l.rfind("text ", 0) == 0)
+      names += l.find("\"     1. first.dat\"") != std::string::npos || l.find("\"     2. second.dat\"") != std::string::npos;
+  EXPECT_EQ(names, 2);
+  EXPECT_TRUE(pl::write_file_names);
 }
 
 // Picking by scripted clicks: background points, refused clicks, the

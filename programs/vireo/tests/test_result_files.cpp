@@ -1030,7 +1030,9 @@ TEST_F(ResultFiles, CifFilesWithoutBlockOrWavelength) {
     std::string text;
     const char* message;
   } cases[] = {
-      {"noblock.cif", "data_a\n" + profile, "'_pd_block_id' not detected: No profile data included in the CIF file !!"},
+      {"noblock.cif", "data_a\n" + profile,
+       "'_pd_block_id' not detected: the CIF file names no powder data block for its profile (no _pd_block_id "
+       "item) !!"},
       {"nowave.cif", "data_a\n_pd_block_id a\n" + profile + refl + "_diffrn_radiation_wavelength 1.54\n",
        "Wavelength is missing in the CIF file."},
   };
@@ -1050,6 +1052,89 @@ TEST_F(ResultFiles, CifFilesWithoutBlockOrWavelength) {
   EXPECT_EQ(vp::pattern_count, 3);
   EXPECT_EQ(vp::nombre_de_points[0], 2);
   EXPECT_FALSE(rd::prf_series_mode);
+}
+
+// The columns of a profile loop by their whole names, in either form of
+// the names: an "_su" column was read as the value it qualifies (the
+// intensity's su as every Yobs, the angle's as every X, status 0), and the
+// DDLm names were not found ("'_pd_block_id' not detected: No profile data
+// included" for a file holding a profile; a DDL1 block name with DDLm loop
+// names loaded no point).  The observed intensity's su is its sigma, an
+// angle's su is no value of the store; a file that holds no profile says
+// why.
+TEST_F(ResultFiles, CifProfileColumnsByTheirWholeNames) {
+  const std::string rows = "20.00 200 14.1 190.0\n20.05 210 14.5 205.0\n20.10 260 16.1 250.0\n\n";
+  const std::string su_rows = "20.00 0.001 200 14.1 190.0\n20.05 0.001 210 14.5 205.0\n20.10 0.001 260 16.1 250.0\n\n";
+  const std::string head = "data_a\n_pd_block_id a\n_diffrn_radiation_wavelength 1.54\nloop_\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool sigma;  // the observed intensities' su kept as their sigma
+  } cases[] = {
+      {"intensity su", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_proc_intensity_total_su\n"
+                              "_pd_calc_intensity_total\n" + rows, true},
+      {"angle su", head + "_pd_proc_2theta_corrected\n_pd_proc_2theta_corrected_su\n_pd_proc_intensity_total\n"
+                          "_pd_proc_intensity_total_su\n_pd_calc_intensity_total\n" + su_rows, true},
+      {"DDLm", "data_a\n_pd_block.id a\n_diffrn_radiation.wavelength 1.54\nloop_\n_pd_proc.2theta_corrected\n"
+               "_pd_proc.intensity_total\n_pd_proc.intensity_total_su\n_pd_calc.intensity_total\n" + rows, true},
+      {"DDL1 block, DDLm loop", head + "_pd_proc.2theta_corrected\n_pd_proc.intensity_total\n"
+                                       "_pd_proc.intensity_total_su\n_pd_calc.intensity_total\n" + rows, true},
+      {"su in brackets", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                                "20.00 200(14.1) 190.0\n20.05 210(14.5) 205.0\n20.10 260(16.1) 250.0\n\n", true},
+      {"no su", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                       "20.00 200 190.0\n20.05 210 205.0\n20.10 260 250.0\n\n", false},
+  };
+  const float xs[] = {20.0f, 20.05f, 20.1f}, yo[] = {200, 210, 260}, yc[] = {190, 205, 250}, su[] = {14.1f, 14.5f, 16.1f};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("s1.cif", c.text);
+    kit::test::clear_transcript();
+    ASSERT_TRUE(load(path("s1.cif"), 105));
+    EXPECT_TRUE(boxes().empty()) << boxes()[0];
+    ASSERT_EQ(vp::nombre_de_points[0], 3);
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_FLOAT_EQ(x(1, i), xs[i - 1]);
+      EXPECT_FLOAT_EQ(y(1, i), yo[i - 1]);
+      EXPECT_FLOAT_EQ(y(2, i), yc[i - 1]);
+      if (c.sigma) {
+        EXPECT_FLOAT_EQ(rd::sigY[rd::at(1, i)], su[i - 1]);
+      }
+    }
+    EXPECT_EQ(rd::sigma[0], c.sigma);
+    EXPECT_FALSE(rd::sigma[1]);
+  }
+  // Files that hold no profile say why, and load nothing.
+  const struct {
+    const char* name;
+    std::string text;
+    const char* told;
+  } refused[] = {
+      {"no profile loop", head + "_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_d_spacing\n1 1 1 3.0\n\n",
+       "the CIF file holds no loop of profile items"},
+      {"no intensity", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total_su\n_pd_calc_intensity_total\n"
+                              "20.00 14.1 190.0\n20.05 14.5 205.0\n\n",
+       "line 4: the profile loop has no _pd_proc_intensity_total or _pd_meas_intensity_total column"},
+      // A tag doubled: the rows after the first were read shifted.
+      {"tag doubled", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                             "_pd_calc_intensity_total\n20.00 200 190.0\n20.05 210 205.0\n20.10 260 250.0\n\n",
+       "line 4: the loop's 9 values are no whole number of rows of its 4 items"},
+      // A value of a column read that is no number was a row left out.
+      {"glued word", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_proc_intensity_total_su\n"
+                            "_pd_calc_intensity_total\n20.00 200 14.1 190.0\n20.05 210x 14.5 205.0\n\n",
+       "line 10: "},
+      {"beyond the store", head + "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                                  "20.00 200 190.0\n20.05 1e39 205.0\n\n",
+       "1e39\\\" is beyond 1e+30, what the pattern's store holds"},  // (the box's quote as the transcript gives it)
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    write("s1.cif", c.text);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path("s1.cif"), 105, 2));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_NE(boxes()[0].find(c.told), std::string::npos) << boxes()[0];
+    EXPECT_EQ(vp::pattern_count, 0);
+  }
 }
 
 // The result files open from the command line in the main window.

@@ -5,12 +5,14 @@
 // calling test's compile definitions.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "brtl_chain_runs.h"
@@ -40,6 +42,46 @@ inline VireoRun run_command_file(const std::string& text) {
   for (const std::string& l : r.transcript)
     if (l.rfind("box ", 0) == 0) out.said += l + "\n";
   return out;
+}
+
+// `vireo run.cmd` as run_command_file runs it, with the address space of
+// the program alone limited to `bytes`: the child sets RLIMIT_AS before it
+// starts the program, as a batch job under "ulimit -v" runs it, and this
+// process keeps its own.  The caller skips the test under the address
+// sanitizer, which reserves its shadow memory at start.
+inline VireoRun run_command_file_within(const std::string& text, rlim_t bytes) {
+  brtl_test::write_file("run.cmd", text);
+  brtl_test::write_file("stdin.txt", "");
+  brtl_test::write_file("kit_queue.txt", "");
+  std::filesystem::remove("kit_transcript.txt");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  brtl_test::home_here();
+  std::filesystem::create_directories("vireo_folder");
+  setenv("VIREO", std::filesystem::absolute("vireo_folder").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("BRTL_KIT_QUEUE", std::filesystem::absolute("kit_queue.txt").c_str(), 1);
+  setenv("BRTL_KIT_TRANSCRIPT", std::filesystem::absolute("kit_transcript.txt").c_str(), 1);
+  std::string exe = VIREO_EXE, arg = "run.cmd";
+  char* argv[] = {exe.data(), arg.data(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // (only calls a child of a threaded process may make before exec)
+    const int in = open("stdin.txt", O_RDONLY);
+    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  const int status = pid < 0 ? -1 : brtl_test::wait_within_limit(pid);
+  for (const char* v : {"VIREO", "BRTL_KIT_QUEUE", "BRTL_KIT_TRANSCRIPT"}) unsetenv(v);
+  VireoRun r{status, brtl_test::read_file("stdout.txt")};
+  std::ifstream t("kit_transcript.txt");
+  for (std::string l; std::getline(t, l);)
+    if (l.rfind("box ", 0) == 0) r.said += l + "\n";
+  return r;
 }
 
 // Runs `body` with the address space of this process, and so of the

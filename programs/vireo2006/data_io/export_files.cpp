@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "BRTL_Diffraction_Patterns_files.h"
 #include "BRTL_Diffraction_Patterns_range.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_General_spline.h"
@@ -125,12 +126,18 @@ void Export_Free_Format() {
   const DIFFRACTION_PATTERN_TYPE& p = store().pattern(i);
   const int n = p.Npts;
   if (n < 2 || p.X.size() < static_cast<std::size_t>(n) || p.Y.size() < static_cast<std::size_t>(n) ||
-      !(p.X_Max > p.X_Min)) {
+      !(p.X[static_cast<std::size_t>(n - 1)] > p.X[0])) {
     // Fewer than two points, or all at one x, give no step to write.
     BRTL_IO_Messages::Show_Error_Message("Number of Points to Save was Wrong!");
     return;
   }
-  const float step = (p.X_Max - p.X_Min) / static_cast<float>(n - 1);
+  // The grid runs from the pattern's first point to its last: a Free
+  // Format file keeps as X_Max the last angle its range line typed
+  // (90.0 for points that end at 89.992 by 0.033), and a step taken from
+  // that spread the points over a grid that was none of theirs, which
+  // interpolated every count and called the points uneven.
+  const float first = p.X[0];
+  const float step = (p.X[static_cast<std::size_t>(n - 1)] - first) / static_cast<float>(n - 1);
   // The spline needs rising abscissae, and the file a step that its
   // readers place the points with: a step finer than single precision holds
   // at the pattern's angles has neither (it gave a spline of NaN).
@@ -142,7 +149,7 @@ void Export_Free_Format() {
             ": a step below what single precision holds at that angle";
   const std::span<const float> measured(p.X.data(), static_cast<std::size_t>(n));
   const dp::Free_Range_Line range =
-      why.empty() ? dp::Format_Free_Range_Line(p.X_Min, step, n, measured) : dp::Free_Range_Line{};
+      why.empty() ? dp::Format_Free_Range_Line(first, step, n, measured) : dp::Free_Range_Line{};
   if (why.empty()) why = range.why;
   if (!why.empty()) {
     // A refusal the box tells, as the one of too few points: not a file
@@ -179,7 +186,9 @@ void Export_Free_Format() {
   // gives.
   std::vector<std::string> lines = {range.text + "  "};
   const brtl::units::TextPart title[] = {{1, lines[0].size()}};
-  lines[0] += p.Title.tstr();
+  // (without the blanks the reader kept before it: a save over the file
+  // opened gained two a save)
+  lines[0] += dp::Title_After_Range(p.Title.tstr());
   // Ten values a line in f8.d where a value fits with a blank before it,
   // else whole after a blank in the width it needs: f8.1 alone ran counts
   // of 100000 and more together ("108579.0153815.0"), which the reader
@@ -253,7 +262,7 @@ void Export_XYS() {
   // opens again here.
   if (var == "d-space") var = "d-spacing";
   std::vector<std::string> lines = {"XYDATA",
-                                    "TITLE: " + p.Title.tstr(),
+                                    "TITLE: " + dp::Title_After_Keyword(p.Title.tstr()),
                                     "! File saved from Vireo-2006",
                                     "! File name: " + name,
                                     "! Scattering variable: " + var,

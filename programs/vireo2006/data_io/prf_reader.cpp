@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "BRTL_Math_General_core.h"
@@ -543,6 +544,16 @@ bool read_qfw(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
   return true;
 }
 
+// A standard deviation read from a file as the variance the store keeps:
+// its square; false where single precision holds no such variance (a
+// sigma above 1.8e19).
+bool stored_variance(float sd, float& variance) {
+  const double v = static_cast<double>(sd) * sd;
+  if (!(v <= std::numeric_limits<float>::max())) return false;
+  variance = static_cast<float>(v);
+  return true;
+}
+
 // Single-crystal list (" Sin").
 bool read_mono(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message) {
   const std::size_t first = in.k;
@@ -559,6 +570,13 @@ bool read_mono(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std
     if (fmt::read_list(line, {p.X[k], p.Y[k], p.Y_Calc[k], p.Sigma[k], drop, h, kk, l}) != fmt::read_ok) {
       message = "Error reading the single-crystal list: line " + std::to_string(first + k + 1) +
                 " does not hold x, Yobs, Ycalc, sigma, a value and h k l";
+      return false;
+    }
+    // The sigma column is a standard deviation: the store keeps its square.
+    if (!stored_variance(p.Sigma[k], p.Sigma[k])) {
+      message = "Error reading the single-crystal list: line " + std::to_string(first + k + 1) +
+                ": its standard deviation " + fmt::format_line("(g0)", {p.Sigma[k]}) +
+                " is beyond what the store's variances hold";
       return false;
     }
     e.refl_position[k] = p.X[k];
@@ -621,7 +639,17 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
     // said, as in the other readers of columns.
     if (const std::string more = brtl::bounds::numbers_after(l, 4); note.empty() && !more.empty())
       note = brtl::bounds::extra_numbers(e.file_name.tstr(), static_cast<long long>(in.k), "a point line", 4, more);
-    p.Y[k] *= 1000.0f, p.Sigma[k] *= 1000.0f, p.Y_Calc[k] *= 1000.0f;
+    // The column is a standard deviation and the store holds variances
+    // (every export writes their square roots, every fit weighs by them):
+    // the variance of the scaled value is 10^6 times the file's (a sigma
+    // of 0.028813 was kept as 28.813 and written as 5.3678).
+    if (!stored_variance(1000.0f * p.Sigma[k], p.Sigma[k])) {
+      note = "Line " + std::to_string(in.k) + " of the pair-distribution file holds a standard deviation beyond "
+             "what the store's variances hold: the " + std::to_string(got) + " points before it of the " +
+             std::to_string(npts) + " announced are shown";
+      break;
+    }
+    p.Y[k] *= 1000.0f, p.Y_Calc[k] *= 1000.0f;
   }
   // A point line that does not read ends the list, which the caller is
   // told of (the points after it were lost without a word).

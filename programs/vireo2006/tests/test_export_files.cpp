@@ -17,6 +17,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/xspace_all.h"
 #include "graphics/plot_state.h"
+#include "brtl_text.h"
 #include "brtl_units.h"
 #include "kit_test.h"
 #include "own_folder.h"
@@ -222,7 +223,8 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
   const auto lines = read_lines(name + ".xys");
   ASSERT_GT(lines.size(), 6u);
   EXPECT_EQ(lines[0], "XYDATA");
-  EXPECT_EQ(lines[1], "TITLE: " + p.Title.tstr());
+  // (the title without the blank its reader kept after the range line)
+  EXPECT_EQ(lines[1], "TITLE: " + std::string(brtl::trim(p.Title.tstr())));
   EXPECT_EQ(lines[2], "! File saved from Vireo-2006");
   EXPECT_EQ(lines[3], "! File name: " + name + ".xys");
   EXPECT_EQ(lines[4], "! Scattering variable: 2theta");

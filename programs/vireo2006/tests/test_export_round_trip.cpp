@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "BRTL_Diffraction_Patterns_range.h"
 #include "brtl_read_only_folder.h"
@@ -341,6 +342,116 @@ TEST_F(RoundTripTest, XysDialogFieldThatDoesNotReadIsRefusedWithItsText) {
   kit::test::clear_transcript();
   EXPECT_EQ(export_xys("blank.xys"), 2920u);
   EXPECT_TRUE(boxes().empty());
+}
+
+// A Free Format file keeps as its last angle the one its range line types
+// (90.0 for 2425 points from 10 by 0.033, whose last lies at 89.992), and
+// the Free Format export took its step from that angle: 0.033003, 1618 of
+// the counts replaced by the spline at angles none of them was measured at,
+// and a box saying the points were "not evenly spaced".  The grid is the
+// points' own, every count is written as measured, and no box is shown,
+// whatever end the range line types.
+TEST_F(RoundTripTest, FreeFormatExportKeepsTheGridOfThePointsNotTheTypedEnd) {
+  struct Case {
+    const char* range;  // as typed
+    int n;
+    const char* step;  // as the export writes it
+  };
+  const Case cases[] = {{"10.0 0.033 90.0", 2425, "0.033000"},
+                        {"10.0 0.033 89.992", 2425, "0.033000"},
+                        // a DMC range: the reader counts nint(1550.5) points
+                        {"3.000 0.100 157.950", 1551, "0.100000"}};
+  const auto count = [](int k) { return 300 + (k * 7919) % 9400; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    kit::test::clear_transcript();
+    const fs::path in = folder_ / "typed.dat";
+    {
+      std::ofstream f(in);
+      f << c.range << "  typed end\n";
+      for (int k = 0; k < c.n; ++k) f << brtl::fmt::free_field_i(count(k), 8) << (k % 10 == 9 || k + 1 == c.n ? "\n" : "");
+    }
+    open(in, 1);
+    ASSERT_EQ(store().num_profiles, 1);
+    ASSERT_EQ(store().pattern(1).Npts, c.n);
+    fs::remove(folder_ / "out.dat");
+    const fs::path out = export_free("out.dat");
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    const std::vector<std::string> lines = read_lines(out);
+    ASSERT_FALSE(lines.empty());
+    std::istringstream head(lines[0]);
+    std::string first, step;
+    head >> first >> step;
+    EXPECT_EQ(step, c.step) << lines[0];
+    std::vector<int> counts;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      std::istringstream l(lines[i]);
+      for (double v; l >> v;) counts.push_back(static_cast<int>(std::lround(v)));
+    }
+    ASSERT_EQ(counts.size(), static_cast<std::size_t>(c.n));
+    int changed = 0;
+    for (int k = 0; k < c.n; ++k) changed += counts[static_cast<std::size_t>(k)] != count(k);
+    EXPECT_EQ(changed, 0);
+  }
+}
+
+// A save over the file opened keeps its title: the XYSIGMA reader keeps
+// the rest of the line after TITLE (": in.xy") and the XYS export wrote
+// "TITLE: " before it ("TITLE: : in.xy", one ": " more at each save); the
+// Free Format reader keeps the blanks before a range line's title, and the
+// export wrote two more at each save.  Three saves over each file.
+TEST_F(RoundTripTest, ASaveOverTheFileOpenedKeepsItsTitle) {
+  kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});  // the program's window
+  struct Case {
+    const char* name;
+    int format, command;
+    std::string text;
+    std::size_t title_line;  // (from 0)
+  };
+  std::string xys = "XYDATA\nTITLE: in.xy\n! heading\n! x y s\n";
+  std::string free = "10.0 0.033 10.99  PbSO4 at 300K\n";
+  for (int k = 0; k < 31; ++k) {
+    xys += brtl::fmt::free_field(10.0 + 0.033 * k, 10, 3) + "  " + std::to_string(200 + k) + "  14.1\n";
+    free += brtl::fmt::free_field_i(200 + k, 8) + (k % 10 == 9 || k == 30 ? "\n" : "");
+  }
+  const Case cases[] = {{"a.xys", 0, 40209, xys, 1}, {"a.dat", 1, 40208, free, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path in = folder_ / c.name;
+    {
+      std::ofstream f(in);
+      f << c.text;
+    }
+    const std::string before = read_lines(in)[c.title_line];
+    for (int save = 1; save <= 3; ++save) {
+      SCOPED_TRACE(save);
+      brtl::units::forget_inputs();
+      kit::test::clear_transcript();
+      open(in, c.format);
+      ASSERT_EQ(store().num_profiles, 1);
+      if (c.command == 40209) kit::test::queue_dialog(dialog_export_xys, {}, 1);
+      kit::test::queue_file(in.string());
+      kit::test::queue_answer(kit::test::Answer::Yes);  // the file exists
+      Run_Command(c.command);
+      EXPECT_EQ(kit::test::pending_answers(), 0u);
+      std::vector<std::string> said = boxes();
+      std::erase(said, "The file exist,\rDo you want overwrite it?");
+      EXPECT_TRUE(said.empty()) << said[0];
+      const std::vector<std::string> lines = read_lines(in);
+      ASSERT_GT(lines.size(), c.title_line);
+      if (c.command == 40209) {
+        EXPECT_EQ(lines[c.title_line], before);
+      } else {
+        // The range line is the export's own; its title follows the last
+        // number after two blanks, no more.
+        const std::size_t at = lines[0].find("PbSO4 at 300K");
+        ASSERT_TRUE(at != std::string::npos && at >= 3) << lines[0];
+        EXPECT_EQ(lines[0].substr(at - 2), "  PbSO4 at 300K");
+        EXPECT_NE(lines[0][at - 3], ' ') << lines[0];
+      }
+    }
+  }
 }
 
 }  // namespace

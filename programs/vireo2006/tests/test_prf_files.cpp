@@ -435,12 +435,18 @@ TEST_F(PrfTest, FittingOutputSingleCrystalAndPairDistributionKinds) {
     ++r;
   }
   EXPECT_FLOAT_EQ(pattern.X_Min, 0.09294f);
+  // The sigma column is a standard deviation, the store's a variance (the
+  // exports wrote the square root of the column: 1.58 for 2.50).
+  EXPECT_FLOAT_EQ(pattern.Sigma[0], 2.5f * 2.5f);
 
   // Pair distribution with its two distance files.
   Read_Prf_File(vireo_test::data("pbso4_pdf.prf"), pattern, info, error, message);
   ASSERT_FALSE(error) << message;
   EXPECT_EQ(pattern.Npts, 50);
   EXPECT_EQ(pattern.Scattering_Variable, "Distance");
+  // G and its standard deviation scaled by 1000: the variance of the
+  // scaled value (0.5 squared; the store kept 0.5 as a variance).
+  EXPECT_FLOAT_EQ(pattern.Sigma[0], 0.5f * 0.5f);
   EXPECT_EQ(info.num_phases, 2);
   ASSERT_EQ(info.num_reflections, 7);
   r = 0;
