@@ -171,13 +171,6 @@ void lecture_fichier_cif_profile() {
       // A value of the profile or the reflections spoilt by a character
       // pasted into it is refused with its line: a no-break space made two
       // values one and moved the rows after it, a count read as 0.
-      // A loop whose values fill no whole number of rows (a tag doubled, a
-      // value lost) would be read with every row after the gap shifted.
-      if ((profile || reflections) && loop.values.size() % loop.tags.size() != 0) {
-        read_error("line " + std::to_string(loop.first_line) + ": the loop's " + std::to_string(loop.values.size()) +
-                   " values are no whole number of rows of its " + std::to_string(loop.tags.size()) + " items");
-        return;
-      }
       if (profile || reflections)
         for (const cs::Value& v : loop.values)
           if (const std::string why = v.quoted ? std::string() : brtl::bounds::pasted_in_number(v.text());
@@ -185,6 +178,14 @@ void lecture_fichier_cif_profile() {
             read_error("line " + std::to_string(v.line) + ": " + why);
             return;
           }
+      // (after the pasted characters, which tell where a row came apart)
+      // A loop whose values fill no whole number of rows (a tag doubled, a
+      // value lost) would be read with every row after the gap shifted.
+      if ((profile || reflections) && loop.values.size() % loop.tags.size() != 0) {
+        read_error("line " + std::to_string(loop.first_line) + ": the loop's " + std::to_string(loop.values.size()) +
+                   " values are no whole number of rows of its " + std::to_string(loop.tags.size()) + " items");
+        return;
+      }
       if (profile) {
         if (prf_series_mode) ++cif_block_index;
         profile_loop = true;
