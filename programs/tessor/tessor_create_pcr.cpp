@@ -41,7 +41,10 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
   CREATE_CELL_OBJECT();
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const std::string label = brtl::pad(ATOM_LABEL[k].str(), 8).substr(0, 8);
+    // The label in its 8 columns, one that fills them whole and followed
+    // by a blank: the readers take the atom line as words.
+    const std::string name(brtl::trim(ATOM_LABEL[k].view()));
+    const std::string label = name.size() < 8 ? brtl::pad(name, 8) : name + " ";
     const std::string type = brtl::pad(ATOM_SYMBOL[k].str(), 4).substr(0, 4);
     const auto& x = ATOM_COORD[k];
     if (trimmed(ATOM_ADP_TYPE[k].str()) == "aniso" && !force_iso) {
