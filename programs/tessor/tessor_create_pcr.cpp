@@ -66,11 +66,14 @@ std::string phase_name() {
   return brtl::trim(t).empty() ? std::string("Phase #1:") : t;
 }
 
-// The group's symbol: a Hall symbol for a setting only it names.
-std::string group_line() {
+// The group's symbol: a Hall symbol for a setting only it names; blank
+// when no group is in force.
+std::string group_symbol() {
   const bool hall = SPG.Number == 0 && SPG.Multiplicity > 0 && brtl::trim(SPG.Hall_Symbol.view()).size() > 0;
-  return trimmed(hall ? SPG.Hall_Symbol.str() : SPG.HM_Symbol.str()) + "             <--Space group symbol";
+  return trimmed(hall ? SPG.Hall_Symbol.view() : SPG.HM_Symbol.view());
 }
+
+std::string group_line() { return group_symbol() + "             <--Space group symbol"; }
 
 std::string cell_values() {
   const auto& c = UNIT_CELL;
@@ -224,6 +227,15 @@ void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
   // operators alone (a setting no symbol names, after a matrix) would be
   // written as another group.
   if (refused_for_group_of_old_cell("PCR") || refused_for_unnamed_group("PCR")) return;
+  // Without a group in force (none given, a symbol refused) the group line
+  // was written blank, which no reader takes.
+  if (group_symbol().empty()) {
+    requested_file_refused = true;
+    WRITE_INFO("");
+    WRITE_INFO("  Space group is missing : CREATE_PCR can not be performed !");
+    WRITE_INFO("");
+    return;
+  }
   const PCR_OPTIONS& rq = PCR_REQUEST;
   const std::string in = trimmed(input_name);
   // "tessor.pcr" names the file of a job read from no file; a structure
