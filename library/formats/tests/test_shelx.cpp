@@ -32,10 +32,10 @@ struct Read {
   }
 };
 
-Read read_file(const std::string& name) {
+Read read_file(const std::string& name, const char* kind = "SHX") {
   Read r;
   init_err_form();
-  Read_Structure_File(data_dir + "/" + name, r.cell, r.spg, r.atoms, "SHX");
+  Read_Structure_File(data_dir + "/" + name, r.cell, r.spg, r.atoms, kind);
   return r;
 }
 
@@ -716,9 +716,7 @@ TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
 // The starting instruction file writes each atom under such a name (the
 // first four characters gave Ti1_ twice).
 TEST(ShelxWriter, TemplateNamesEveryAtomOfItsOwn) {
-  Read r;
-  init_err_form();
-  Read_Structure_File(data_dir + "/cod_TiO2_rutile.cif", r.cell, r.spg, r.atoms, "CIF");
+  Read r = read_file("cod_TiO2_rutile.cif", "CIF");
   ASSERT_FALSE(err_form) << msg();
   ASSERT_EQ(r.atoms.Atom_Count, 2);
   r.atoms.Atoms[0].Label = "Ti1_site_a";
