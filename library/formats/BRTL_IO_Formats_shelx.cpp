@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -616,6 +618,111 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
 // ---------------------------------------------------------------------------
 // Writer.
 
+namespace {
+
+bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A name a SHELX atom line holds: one to four letters, digits or "'",
+// beginning with a letter, and no instruction.
+bool is_shelx_name(std::string_view n) {
+  if (n.empty() || n.size() > 4 || !ascii_letter(n[0])) return false;
+  for (char c : n)
+    if (!ascii_letter(c) && !ascii_digit(c) && c != '\'') return false;
+  return !is_instruction(n);
+}
+
+// The element of an atom for its new name: the first letters (two at most)
+// of its type, else of its label, else X.
+std::string element_of(std::string_view type, std::string_view label) {
+  for (std::string_view t : {brtl::trim(type), brtl::trim(label)}) {
+    std::string e;
+    for (char c : t) {
+      if (!ascii_letter(c) || e.size() == 2) break;
+      e += e.empty() ? brtl::upper_ascii(c) : brtl::lower_ascii(c);
+    }
+    if (!e.empty()) return e;
+  }
+  return "X";
+}
+
+// The k-th name offered to an atom of element e (k from 0), blank past the
+// last: e and 1 to 99 for an element of two letters; then, for its first
+// letter and after it every other letter, that letter and 1 to 999, then
+// that letter, a letter and two digits.  Each holds a digit, so that none
+// is an instruction.
+std::string offered_name(const std::string& e, int k) {
+  constexpr int per_letter = 999 + 26 * 100;
+  if (e.size() == 2) {
+    if (k < 99) return e + std::to_string(k + 1);
+    k -= 99;
+  }
+  const int which = k / per_letter, r = k % per_letter;
+  if (which >= 26) return {};
+  const char first = e[0];
+  char l = first;
+  if (which > 0) {
+    // the which-th letter of A..Z but the first
+    const int skip = first - 'A';
+    const int idx = which - 1 < skip ? which - 1 : which;
+    l = static_cast<char>('A' + idx);
+  }
+  if (r < 999) return std::string(1, l) + std::to_string(r + 1);
+  const int t = r - 999;
+  return std::string{l, static_cast<char>('A' + t / 100), static_cast<char>('0' + t / 10 % 10),
+                     static_cast<char>('0' + t % 10)};
+}
+
+}  // namespace
+
+std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, std::span<const std::string> types) {
+  const std::size_t n = labels.size();
+  std::vector<std::string> names(n);
+  std::vector<char> named(n, 0);
+  std::set<std::string> taken;          // the names given, in upper case
+  std::map<std::string, int> cuts;      // the cuts of the long labels, in upper case, and their count
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view l = brtl::trim(labels[i]);
+    if (l.size() <= 4) {
+      names[i] = std::string(l);
+      named[i] = 1;
+      taken.insert(brtl::upper(l));
+    } else {
+      ++cuts[brtl::upper(l.substr(0, 4))];
+    }
+  }
+  // A cut that no other atom's label meets, and that is a name, is kept.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (named[i]) continue;
+    const std::string cut(brtl::trim(labels[i]).substr(0, 4));
+    const std::string key = brtl::upper(cut);
+    if (is_shelx_name(cut) && cuts[key] == 1 && !taken.count(key)) {
+      names[i] = cut;
+      named[i] = 1;
+      taken.insert(key);
+    }
+  }
+  std::map<std::string, int> next;  // the next name offered to each element
+  for (std::size_t i = 0; i < n; ++i) {
+    if (named[i]) continue;
+    const std::string e = element_of(i < types.size() ? std::string_view(types[i]) : std::string_view(), labels[i]);
+    int& k = next[e];
+    for (std::string c = offered_name(e, k); ; c = offered_name(e, ++k)) {
+      if (c.empty()) {
+        // (beyond the 93,000 names of an element: the cut, as before)
+        names[i] = std::string(brtl::trim(labels[i]).substr(0, 4));
+        break;
+      }
+      if (taken.insert(brtl::upper(c)).second) {
+        names[i] = c;
+        ++k;
+        break;
+      }
+    }
+  }
+  return names;
+}
+
 void Write_SHX_Template(std::string_view filename, int code, std::string_view title, float lambda, int z,
                         const CM::CRYSTAL_CELL_TYPE& cell, const CS::SPACE_GROUP_TYPE& spg, const ATOM_LIST_TYPE& atoms) {
   namespace U = brtl::units;
@@ -694,15 +801,23 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   switch (code) {
     case 0: U::write_line(lun, "PATT "); break;
     case 1: U::write_line(lun, "TREF "); break;
-    case 2:
+    case 2: {
       U::write_lines(lun, {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"});
-      for (int i = 0; i < atoms.Atom_Count && i < static_cast<int>(atoms.Atoms.size()); ++i) {
+      const int na = std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size()));
+      std::vector<std::string> labels, types;
+      for (int i = 0; i < na; ++i) {
+        labels.push_back(atoms.Atoms[static_cast<std::size_t>(i)].Label.str());
+        types.push_back(atoms.Atoms[static_cast<std::size_t>(i)].Chem_Symbol.str());
+      }
+      const std::vector<std::string> names = shelx_atom_names(labels, types);
+      for (int i = 0; i < na; ++i) {
         const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
         brtl::fmt::write(lun, "(a4,i3,4f11.5)",
-                         {std::string(a.Label.view().substr(0, 4)), index[static_cast<std::size_t>(i)], a.Coords[0],
+                         {brtl::pad(names[static_cast<std::size_t>(i)], 4), index[static_cast<std::size_t>(i)], a.Coords[0],
                           a.Coords[1], a.Coords[2], a.Occ + 10.0f});
       }
       break;
+    }
     default: break;
   }
   U::write_line(lun, "HKLF 4");

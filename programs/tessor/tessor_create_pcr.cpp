@@ -41,7 +41,10 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
   CREATE_CELL_OBJECT();
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const std::string label = brtl::pad(ATOM_LABEL[k].str(), 8).substr(0, 8);
+    // The label in its 8 columns, one that fills them whole and followed
+    // by a blank: the readers take the atom line as words.
+    const std::string name(brtl::trim(ATOM_LABEL[k].view()));
+    const std::string label = name.size() < 8 ? brtl::pad(name, 8) : name + " ";
     const std::string type = brtl::pad(ATOM_SYMBOL[k].str(), 4).substr(0, 4);
     const auto& x = ATOM_COORD[k];
     if (trimmed(ATOM_ADP_TYPE[k].str()) == "aniso" && !force_iso) {
@@ -63,11 +66,14 @@ std::string phase_name() {
   return brtl::trim(t).empty() ? std::string("Phase #1:") : t;
 }
 
-// The group's symbol: a Hall symbol for a setting only it names.
-std::string group_line() {
+// The group's symbol: a Hall symbol for a setting only it names; blank
+// when no group is in force.
+std::string group_symbol() {
   const bool hall = SPG.Number == 0 && SPG.Multiplicity > 0 && brtl::trim(SPG.Hall_Symbol.view()).size() > 0;
-  return trimmed(hall ? SPG.Hall_Symbol.str() : SPG.HM_Symbol.str()) + "             <--Space group symbol";
+  return trimmed(hall ? SPG.Hall_Symbol.view() : SPG.HM_Symbol.view());
 }
+
+std::string group_line() { return group_symbol() + "             <--Space group symbol"; }
 
 std::string cell_values() {
   const auto& c = UNIT_CELL;
@@ -221,6 +227,15 @@ void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
   // operators alone (a setting no symbol names, after a matrix) would be
   // written as another group.
   if (refused_for_group_of_old_cell("PCR") || refused_for_unnamed_group("PCR")) return;
+  // Without a group in force (none given, a symbol refused) the group line
+  // was written blank, which no reader takes.
+  if (group_symbol().empty()) {
+    requested_file_refused = true;
+    WRITE_INFO("");
+    WRITE_INFO("  Space group is missing : CREATE_PCR can not be performed !");
+    WRITE_INFO("");
+    return;
+  }
   const PCR_OPTIONS& rq = PCR_REQUEST;
   const std::string in = trimmed(input_name);
   // "tessor.pcr" names the file of a job read from no file; a structure

@@ -451,10 +451,14 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (U_threshold < 0.0f) U_threshold = 0.1f;
   int purged = 0;
   std::vector<std::string> unmatched;
+  // Each atom under a SHELX name of its own (a long label renamed, said).
+  const std::vector<std::string> atom_names = shelx_atom_names();
+  std::vector<std::pair<std::string, std::string>> renamed;
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     const int order = GET_ATOM_ORDER(ATOM_SYMBOL[k].str());
     const std::string label6 = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
+    const std::string name6 = brtl::pad(atom_names[k - 1], 6);
     if (rq.no_h && trimmed(ATOM_SYMBOL[k].str()) == "H") continue;
     if (rq.purge && ATOM_UEQ[k] < 0.0f) {
       ++purged;
@@ -471,7 +475,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
     if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const auto& x = ATOM_COORD[k];
-    const std::string head = label6 + " " + number +
+    const std::string head = name6 + " " + number +
                              free_fields({shelx_coordinate(x[0]), shelx_coordinate(x[1]), shelx_coordinate(x[2])}, 10, 5) +
                              shelx_sof_field(i, 10);
     std::vector<std::string> atom_lines;
@@ -489,10 +493,11 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
       WRITE_INFO("     " + label6 + " atom has been removed: its line is longer than 80 columns !");
       continue;
     }
-    // The label (the line's first six columns) is free text; the numbers
+    // The name (the line's first six columns) is free text; the numbers
     // after it are judged.
-    f.text_line("", label6, atom_lines[0].substr(label6.size()));
+    f.text_line("", name6, atom_lines[0].substr(name6.size()));
     for (std::size_t l = 1; l < atom_lines.size(); ++l) f.line(atom_lines[l]);
+    if (atom_names[k - 1] != brtl::trim(ATOM_LABEL[k].view())) renamed.emplace_back(brtl::trim(ATOM_LABEL[k].view()), atom_names[k - 1]);
   }
   f.line(INS_HKLF5 && !INS_HKLF4 ? "HKLF  5" : "HKLF  4");
   f.line("END");
@@ -508,6 +513,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
     for (const std::string& u : unmatched) s += " " + u;
     WRITE_INFO(s);
   }
+  tell_renamed_labels(renamed);
   if (rq.no_h) WRITE_INFO("        . H atoms have been excluded");
   if (rq.purge) {
     if (purged > 0)

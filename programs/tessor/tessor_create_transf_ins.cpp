@@ -28,8 +28,6 @@ namespace {
 
 using brtl::fmt::format_line;
 
-std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
-
 // The atom in the new basis: as the transformation left it, else as held.
 brtl::Vec3f new_coord(int i) {
   const std::size_t k = static_cast<std::size_t>(i);
@@ -70,20 +68,25 @@ std::string fvar_line() {
   return s;
 }
 
-// One line per atom: the label (the first four characters, or all of it),
+// One line per atom: its SHELX name (in four columns, or in sixteen),
 // the scattering-type number ("?" when no type matches, the atom listed),
-// the new coordinates, 10 + occupancy and Ueq.
-void write_atoms(OutputFile& f, bool short_labels, std::vector<std::string>& unmatched) {
+// the new coordinates, 10 + occupancy and Ueq.  A label the file writes as
+// another name is added to `renamed`.
+void write_atoms(OutputFile& f, bool short_labels, std::vector<std::string>& unmatched,
+                 std::vector<std::pair<std::string, std::string>>& renamed) {
+  const std::vector<std::string> names = shelx_atom_names();
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const std::string name = trimmed(ATOM_LABEL[k].str());
-    const std::string label = short_labels ? brtl::pad(name, 4).substr(0, 4) : brtl::pad(ATOM_LABEL[k].str(), 16);
+    const std::string label(brtl::trim(ATOM_LABEL[k].view()));
+    const std::string& written = names[k - 1];
+    const std::string field = brtl::pad(written, short_labels ? 4 : 16);
     const int order = GET_ATOM_ORDER(ATOM_SYMBOL[k].str());
-    if (order == 0) unmatched.push_back(name);
+    if (order == 0) unmatched.push_back(label);
+    if (written != label) renamed.emplace_back(label, written);
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const brtl::Vec3f x = new_coord(i);
     // The label is free text; the numbers after it are judged.
-    f.text_line("", label,
+    f.text_line("", field,
                 format_line("(1X,A4,3F10.5)", {number, x[0], x[1], x[2]}) + shelx_sof_field(i, 10) +
                     format_line("(F10.5)", {shelx_ueq(i)}));
   }
@@ -123,6 +126,30 @@ bool cell_lines_fit(const std::string& name, const std::vector<std::string>& lin
 
 }  // namespace
 
+std::vector<std::string> shelx_atom_names() {
+  std::vector<std::string> labels, types;
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    labels.push_back(ATOM_LABEL[static_cast<std::size_t>(i)].str());
+    types.push_back(ATOM_SYMBOL[static_cast<std::size_t>(i)].str());
+  }
+  return BRTL_IO_Formats::shelx_atom_names(labels, types);
+}
+
+void tell_renamed_labels(const std::vector<std::pair<std::string, std::string>>& renamed) {
+  if (renamed.empty()) return;
+  WRITE_INFO("        . labels renamed (a SHELX name holds 4 characters, one for each atom):");
+  std::string line = "          ";
+  for (std::size_t i = 0; i < renamed.size(); ++i) {
+    const std::string item = renamed[i].first + " -> " + renamed[i].second + (i + 1 < renamed.size() ? "," : "");
+    if (line.size() > 10 && line.size() + 1 + item.size() > 76) {
+      WRITE_INFO(line);
+      line = "          ";
+    }
+    line += (line.size() > 10 ? " " : "") + item;
+  }
+  WRITE_INFO(line);
+}
+
 void CREATE_TRANSF_INS() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_transf_ins");
   const std::string name = "TESSOR_transf.ins";
@@ -149,12 +176,14 @@ void CREATE_TRANSF_INS() {
     }
   f.line(fvar_line());
   std::vector<std::string> unmatched;
-  write_atoms(f, true, unmatched);
+  std::vector<std::pair<std::string, std::string>> renamed;
+  write_atoms(f, true, unmatched, renamed);
   write_end(f);
   if (!f.finish()) return;
   WRITE_INFO("");
   WRITE_INFO("   >> The " + name + " file has been created.");
   tell_unmatched(unmatched);
+  tell_renamed_labels(renamed);
   WRITE_INFO("");
 }
 
@@ -233,12 +262,14 @@ void CREATE_NEW_INS() {
   write_sfac_unit_fvar(f);
   f.line(fvar_line());
   std::vector<std::string> unmatched;
-  write_atoms(f, false, unmatched);
+  std::vector<std::pair<std::string, std::string>> renamed;
+  write_atoms(f, false, unmatched, renamed);
   write_end(f);
   if (!f.finish()) return;
   WRITE_INFO("");
   WRITE_INFO("  MARRAM_new.INS file has been created ");
   tell_unmatched(unmatched);
+  tell_renamed_labels(renamed);
   WRITE_INFO("");
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "brtl_format.h"
@@ -111,6 +112,14 @@ void species_from_atoms();
 // by one, the group rebuilt from them).
 void CREATE_TRANSF_INS();
 void CREATE_NEW_INS();
+// The names the job's atoms get in a SHELX file, atom i at i - 1: a label
+// of four characters or fewer as it is, a longer one as a name of four
+// that no other atom holds (BRTL_IO_Formats::shelx_atom_names on the labels
+// and types).
+std::vector<std::string> shelx_atom_names();
+// Says on the screen which labels a SHELX file wrote as other names
+// (each pair: the label, the name written).
+void tell_renamed_labels(const std::vector<std::pair<std::string, std::string>>& renamed);
 
 // The writers; the input name and kind build the output name.
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);

@@ -113,9 +113,11 @@ REFUSAL_TABLE = os.path.join(HERE, "refusal_words.txt")
 # "Read-only file system", "Input/output error", "Too many levels of
 # symbolic links"), the library's "is a link that loops" (a text of
 # input_refusal that names no fault), "exceeds", "too long", "too large",
-# and "must be", "must lie" and "not taken", which the table takes only
-# where a message is on the road of a refusal.
+# "must be", "must lie" and "not taken", which the table takes only
+# where a message is on the road of a refusal, and the calculator's "...
+# Wrong z atomic coordinate ..." (the axis put in at run time).
 REFUSAL_EXTRA = re.compile(r"\b(?:errors? (?:while|on line|at line)|errors reading|error\s*:|erroneous|refused?|"
+                           r"wrong [xyz] atomic coordinate|"
                            r"invalid|unreadable|bad value|illegal|must (?:be|lie)|beyond|not taken|"
                            r"cannot read line|program is stopped|could not open|no such file or directory|"
                            r"failed to open|unexpected end of (?:file|input|data)|is empty|is a link that loops|"

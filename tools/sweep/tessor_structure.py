@@ -63,6 +63,15 @@ FCF = ("text:#\n# h,k,l, Fc-squared, Fo-squared, sigma(Fo-squared) and status fl
        "   1   1   0    15465.59    13063.83    275.27 o\n   2   1   0    36305.73    32255.65    680.33 o\n"
        "   0   2   1   123456.00   123400.00   1000.00 o\n   1   2   3        4.00       -4.00      2.00 <\n\n")
 
+# Keyword jobs: atoms of labels of 8 characters (on general positions,
+# whose occupancies the PCR file writes as typed); and corundum's supercell
+# 2 1 1 of the orbits' atoms.
+LABELS_JOB = ("text:TITL labels of eight characters\nCELL 5.1 6.2 7.3 90 101.5 90\nSPGR P 21/c\n"
+              "ATOM Al1_site Al 0.1 0.2 0.3 0.24 1\nATOM O1_site1 O 0.3 0.15 0.05 0.32 1\nCREATE_PCR\nCREATE_INS\n")
+SUPERCELL_JOB = ("text:TITL a supercell of corundum\nCELL 4.7589 4.7589 12.991 90 90 120\nSPGR R -3 c\n"
+                 "ATOM Al1 Al 0 0 0.35216 0.24 1\nATOM O1 O 0.30624 0 0.25 0.32 1\nSITE_INFO ALL\nSUPERCELL 2 1 1\n"
+                 "CREATE_INS\nCREATE_PCR\n")
+
 AFTER_ARG = ""  # set by programs.py: the settings that write files after a file argument
 
 
@@ -127,4 +136,11 @@ FIXTURES = [
     # both plots (the second from the file's own cell) written.
     {"id": "fcf_read", "files": {"a.fcf": FCF}, "ends": False, "vary": ["a.fcf"],
      "argv": [";READ_FCF a.fcf HKL OUT_2 PLOT;READ_FCF a.fcf HKL_FREE PLOT_STL;"], "stdin": ""},
+    # Keyword jobs of long labels: labels of 8 characters through the PCR
+    # and SHELX writers, and the labels of a supercell (AL1_10_1) through
+    # them, each atom under a SHELX name of its own.
+    {"id": "labels_keywords", "files": {"labels.qbf": LABELS_JOB}, "ends": False, "vary": ["labels.qbf"],
+     "argv": ["labels.qbf"], "stdin": "", "asks": {"tessor.pcr": "CREATE_PCR", "tessor.ins": "CREATE_INS"}},
+    {"id": "supercell_keywords", "files": {"supercell.qbf": SUPERCELL_JOB}, "ends": False, "vary": ["supercell.qbf"],
+     "argv": ["supercell.qbf"], "stdin": "", "asks": {"tessor.pcr": "CREATE_PCR", "tessor.ins": "CREATE_INS"}},
 ]

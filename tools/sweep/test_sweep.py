@@ -409,7 +409,9 @@ class Judge(unittest.TestCase):
                  "a.txt: Permission denied", "a.txt: Is a directory", "out.txt: Read-only file system",
                  "a.txt: Input/output error", "a.txt: Too many levels of symbolic links",
                  "the count 70000 exceeds 50000", "a.txt, line 3: the line is too long",
-                 "a.txt: the file is too large"]
+                 "a.txt: the file is too large",
+                 # a message whose axis is put in at run time
+                 "  ... Wrong z atomic coordinate ..."]
         for t in texts + extra:
             with self.subTest(t=t):
                 if t not in extra:

@@ -2,6 +2,8 @@
 // the real SHELXL files of the fixtures and on hand-made lines.
 #include <cmath>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -30,10 +32,10 @@ struct Read {
   }
 };
 
-Read read_file(const std::string& name) {
+Read read_file(const std::string& name, const char* kind = "SHX") {
   Read r;
   init_err_form();
-  Read_Structure_File(data_dir + "/" + name, r.cell, r.spg, r.atoms, "SHX");
+  Read_Structure_File(data_dir + "/" + name, r.cell, r.spg, r.atoms, kind);
   return r;
 }
 
@@ -662,4 +664,71 @@ TEST(ShelxStructure, AFileCutBeforeItsEndLineIsNoticed) {
   read_shx(with({"FVAR 1.0", "C0 1 0.1 0.2 0.3 11 0.02", "REM HKLF 4", "! END"}));
   EXPECT_EQ(form_notices, std::vector<std::string>{"line 11: the file ends without its HKLF or END line: it may be cut"
                                                    " short."});
+}
+
+// The names of atoms in a SHELX file: four characters at most, each atom
+// its own (case aside).  A label of four or fewer is kept; a longer one is
+// cut to four where no other cut or kept label meets it and the cut is a
+// name (a letter first; letters, digits and "'"; no instruction), else the
+// element and the first free running number.
+TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> labels, types, names;
+  } cases[] = {
+      {"short, kept", {"Al1", "O1", "O1'", "C1_2"}, {"Al", "O", "O", "C"}, {"Al1", "O1", "O1'", "C1_2"}},
+      {"cut, no other alike", {"Sodium1", "Chlorine1"}, {"Na", "Cl"}, {"Sodi", "Chlo"}},
+      {"cuts that meet", {"Ab12x", "Ab12y"}, {"O", "O"}, {"O1", "O2"}},
+      {"a cut with an underscore", {"Na1_site", "Cl1_site"}, {"Na", "Cl"}, {"Na1", "Cl1"}},
+      {"a cut that meets a kept label, case aside", {"AL1X", "Al1xy"}, {"Al", "Al"}, {"AL1X", "Al1"}},
+      {"numbers held by kept labels are passed", {"Al1", "Al2", "Al1_10_1", "Al1_10_2"}, {"Al", "Al", "Al", "Al"},
+       {"Al1", "Al2", "Al3", "Al4"}},
+      {"a cut that is an instruction", {"FVARx", "PARTIAL"}, {"F", "Pt"}, {"F1", "Pt1"}},
+      {"a cut of other characters", {"H(1a)", "1abcde"}, {"H", "C"}, {"H1", "C1"}},
+      {"no type: the label's letters, else X", {"Xy_long", "1abcde"}, {}, {"Xy1", "X1"}},
+      {"a type of capitals and a charge", {"Fe2_long", "Fe2_lonh"}, {"FE3+", "fe"}, {"Fe1", "Fe2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shelx_atom_names(c.labels, c.types), c.names);
+  }
+  // Past Al99 the first letter, then that letter, a letter and two digits:
+  // 1200 atoms each under a name of its own.
+  for (const auto& [type, count, at_100, last] :
+       {std::tuple{"Al", 150, "A1", "A51"}, std::tuple{"O", 1200, "OA00", "OC00"}}) {
+    std::vector<std::string> labels, types;
+    for (int i = 1; i <= count; ++i) {
+      labels.push_back(std::string(type) + "_site_" + std::to_string(i));
+      types.push_back(type);
+    }
+    const std::vector<std::string> names = shelx_atom_names(labels, types);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+    std::set<std::string> seen;
+    for (const std::string& n : names) {
+      EXPECT_LE(n.size(), 4u) << n;
+      EXPECT_TRUE(seen.insert(brtl::upper(n)).second) << n;
+    }
+    EXPECT_EQ(names[type == std::string("Al") ? 99 : 999], at_100);
+    EXPECT_EQ(names.back(), last);
+  }
+}
+
+// The starting instruction file writes each atom under such a name (the
+// first four characters gave Ti1_ twice).
+TEST(ShelxWriter, TemplateNamesEveryAtomOfItsOwn) {
+  Read r = read_file("cod_TiO2_rutile.cif", "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 2);
+  r.atoms.Atoms[0].Label = "Ti1_site_a";
+  r.atoms.Atoms[1].Label = "Ti1_site_b";
+  Write_SHX_Template("names.ins", 2, "t", 1.5406f, 2, r.cell, r.spg, r.atoms);
+  brtl::units::close(61);
+  std::ifstream in("names.ins");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const Read back = read_shx(lines);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(back.atoms.Atom_Count, 2);
+  EXPECT_EQ(back.atoms.Atoms[0].Label, "Ti1");
+  EXPECT_EQ(back.atoms.Atoms[1].Label, "O1");
 }

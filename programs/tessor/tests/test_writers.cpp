@@ -388,19 +388,29 @@ TEST_F(Writers, InsRefusedWithoutCellGroupOrAtoms) {
 }
 
 // A job without its cell (a cell file refused, no CELL keyword) wrote a
-// control file of a zero cell, said to be created, which no reader takes.
-TEST_F(Writers, PcrRefusedWithoutCell) {
-  for (const char* before : {"TITL a", "SPGR P 1"}) {
+// control file of a zero cell, said to be created, which no reader takes;
+// one without a group in force (none given, a symbol refused) wrote a blank
+// group line, which READ_PCR refused ("Erroneous space group").
+TEST_F(Writers, PcrRefusedWithoutCellOrGroup) {
+  const std::string cell = "    Cell parameters are missing : CREATE_PCR can not be performed !";
+  const std::string group = "    Space group is missing : CREATE_PCR can not be performed !";
+  const struct {
+    std::vector<std::string> before;
+    const std::string& message;
+  } cases[] = {{{"TITL a"}, cell},
+               {{"SPGR P 1"}, cell},
+               {{"CELL 4 4 4 90 90 90", "ATOM C1 C 0.1 0.2 0.3"}, group},
+               {{"CELL 4 4 4 90 90 90", "SPGR R 0 C", "ATOM C1 C 0.1 0.2 0.3"}, group}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before.back());
     TESSOR_INIT();
     fs::remove("tessor.pcr");
     tessor_test::Screen own;
-    type_keyword(before);
+    for (const std::string& k : c.before) type_keyword(k);
     type_keyword("CREATE_PCR");
-    EXPECT_NE(own.text().find("   \n    Cell parameters are missing : CREATE_PCR can not be performed !\n   \n"),
-              std::string::npos)
-        << own.text();
+    EXPECT_NE(own.text().find("   \n" + c.message + "\n   \n"), std::string::npos) << own.text();
     EXPECT_EQ(own.text().find("has been created"), std::string::npos) << own.text();
-    EXPECT_FALSE(fs::exists("tessor.pcr")) << before;
+    EXPECT_FALSE(fs::exists("tessor.pcr"));
   }
 }
 
