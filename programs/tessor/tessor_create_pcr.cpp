@@ -9,6 +9,7 @@
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_text_field.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_output_file.h"
@@ -43,8 +44,7 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
     const std::size_t k = static_cast<std::size_t>(i);
     // The label in its 8 columns, one that fills them whole and followed
     // by a blank: the readers take the atom line as words.
-    const std::string name(brtl::trim(ATOM_LABEL[k].view()));
-    const std::string label = name.size() < 8 ? brtl::pad(name, 8) : name + " ";
+    const std::string label = brtl::word_field(ATOM_LABEL[k].view(), 8);
     const std::string type = brtl::pad(ATOM_SYMBOL[k].str(), 4).substr(0, 4);
     const auto& x = ATOM_COORD[k];
     if (trimmed(ATOM_ADP_TYPE[k].str()) == "aniso" && !force_iso) {

@@ -13,6 +13,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_text_field.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
@@ -336,7 +337,9 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
     else
       ratio_unknown = true;
     const float occ = ATOM_OCC_PERC[k];
-    const std::string label = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
+    // The label whole (a supercell's copies, Al1_10_1 and Al1_10_2, were
+    // cut to one label); the type follows after two blanks.
+    const std::string label = brtl::pad_at_least(trimmed(ATOM_LABEL[k].str()), 6);
     const std::string type = "  " + brtl::pad(ATOM_SYMBOL[k].str(), 4);
     const auto& x = ATOM_COORD[k];
     // The label is free text; the numbers after it are judged.

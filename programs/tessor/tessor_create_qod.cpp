@@ -14,6 +14,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "brtl_text_field.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
@@ -188,10 +189,10 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     const std::string& r = e == "H" ? radius[3] : e == "C" ? radius[4] : e == "N" ? radius[5] : e == "O" ? radius[6]
                                                                                                       : radius[2];
     const auto& x = ATOM_COORD[k];
-    add("ATOM " + brtl::pad(label, 6).substr(0, 6) + brtl::pad(e, 4).substr(0, 4) + free_fields({x[0], x[1], x[2]}, 9, 5) +
-            "  " + r,
-        e == "H");
-    text_at(5, 11);
+    // The label whole (a supercell's copy, Al1_10_1, ran into its type).
+    const std::string field = brtl::word_field(label, 6);
+    add("ATOM " + field + brtl::pad(e, 4).substr(0, 4) + free_fields({x[0], x[1], x[2]}, 9, 5) + "  " + r, e == "H");
+    text_at(5, 5 + field.size());
   }
   for (const std::string& l : qod_conn_lines(present, radius[0], radius[1], o.no_h)) add(l);
   if (!o.poly)

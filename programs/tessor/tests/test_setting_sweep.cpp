@@ -207,20 +207,6 @@ bool read_back(const Writer& w, std::vector<P1Site>& got, std::string& why) {
   return true;
 }
 
-// The labels of the supercell's copies (Al1_10_1: the atom, its orbit
-// atom, its copy) are longer than the label fields of the QBF and scene
-// files: the first cuts them, so that two atoms share one, and the scene
-// writer runs a label that fills its field into the type after it.  Such a file holds another crystal; a label of the CIF
-// that is no word of the file tells it.
-bool labels_cut(const std::string& text, const std::string& cif) {
-  std::set<std::string> words;
-  std::istringstream in(upper(text));
-  for (std::string w; in >> w;) words.insert(w);
-  for (const auto& [label, atom] : tessor_test::cif_structure(cif).atoms)
-    if (!words.count(upper(label))) return true;
-  return false;
-}
-
 struct CorrectRuns : tessor_test::OwnFolder {
   CorrectRuns() : OwnFolder("setting_sweep_") {}
 };
@@ -275,14 +261,6 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
           continue;
         }
         EXPECT_EQ(why, "") << "written and refused";
-        // (the PCR writes a long label whole, the SHELX file names every atom
-        // of its own: both are compared)
-        if (typed.find("SUPERCELL") != std::string::npos && (std::string(w.kind) == "QBF" || std::string(w.kind) == "QOD") &&
-            labels_cut(tessor_test::read_file(w.file), tessor_test::read_file("W.CIF"))) {
-          // Known, not compared: the copies' labels do not fit the file's field.
-          ++tally[std::string("written, supercell labels cut (not compared): ") + w.kind];
-          continue;
-        }
         std::vector<P1Site> got;
         std::string failed;
         if (!read_back(w, got, failed)) {
