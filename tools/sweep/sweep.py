@@ -2273,7 +2273,7 @@ def given_decimals(text, cell, atoms, fname=None):
         fields = [(w[1].upper(), w[3:6] + [w[7] if len(w) > 7 else None])
                   for w in (ln.split() for ln in text.splitlines()) if len(w) >= 6 and w[0].upper() == "ATOM"]
     decimals = [(label, [written_decimals(x) if x is not None else None for x in f]) for label, f in fields]
-    cell_given = [written_decimals(x) for x in gcell] if gcell is not None and cell else None
+    cell_given = [written_decimals(x) if x is not None else None for x in gcell] if gcell is not None and cell else None
     same = atoms is not None and [la for la, _a, _s in atoms] == [label for label, _f in decimals]
     return cell_given, [f for _l, f in decimals] if same else []
 
