@@ -1648,7 +1648,8 @@ class PlantedFaults(unittest.TestCase):
                 # second run, beside values alike
                 ('[ -e a.dat ] && n=2 || n=1; ' + save + 'echo "run number $n, at 22:0$n:1$n on Sun Jan  $n 2027"; '
                  'echo "Started 2027-01-0$n, elapsed $n.5 s, 3 cycles" > r.lst; '
-                 'echo "Date: 0$n/01/2027  Time: 1$n:20:25.12$n"; echo "CALCULATION TIME : 0.12$n SEC"; '
+                 'echo "Date: 0$n/01/2027  Time: 1$n:20:25.12$n; Date:0$n-01-2027 Time:1$n:2$n"; '
+                 'echo "CALCULATION TIME : 0.12$n SEC"; '
                  'echo "             CPU-seconds:           0.0$n"; echo "the ${n}nd run: 8 reflections"; '
                  '[ $n = 1 ] && echo "Mon 4 January 2027 10:05 PM" || echo "Tuesday, 5 January 2027 10:06 PM"', [])):
             with self.subTest(script=script):
