@@ -2127,6 +2127,12 @@ def written_decimals(word):
     return len(word.split(".")[1]) if "." in word else 0
 
 
+def written_value(word):
+    """The value of a number of a file as it is written (its standard
+    uncertainty in parentheses aside), or None for no plain number."""
+    return float(word.split("(")[0]) if word is not None and written_decimals(word) is not None else None
+
+
 def fields_written(text, rel):
     """(cell, [(label, [x, y, z, occupancy])]) of a structure file as it is
     written: the decimals of each of its fields (None where the file gives
@@ -2135,12 +2141,22 @@ def fields_written(text, rel):
     lines (x, y, z and the site factor), a PCR file's cell line (under its
     "!  a  b  c  alpha" comment) and atom lines (label, type, x, y, z, B,
     occupancy)."""
+    cell, atoms = fields_words(text, rel)
+
+    def decimals_of(words):
+        return [written_decimals(w) if w is not None else None for w in words]
+    return (None if cell is None else decimals_of(cell)), [(label, decimals_of(w)) for label, w in atoms]
+
+
+def fields_words(text, rel):
+    """fields_written() with the fields' words as the file writes them (None
+    where it gives none)."""
     base = os.path.basename(rel).lower()
     lines = text.splitlines()
     cell, atoms = None, []
 
     def decimals_of(words):
-        return [written_decimals(w) for w in words]
+        return list(words)
     if fnmatch.fnmatch(base, "*.cif"):
         items = {}
         for ln in lines:
@@ -2148,8 +2164,8 @@ def fields_written(text, rel):
             if len(w) >= 2 and w[0].lower().startswith("_cell_"):
                 items[w[0].lower()] = w[1]
         keys = [f"_cell_length_{a}" for a in "abc"] + [f"_cell_angle_{a}" for a in ("alpha", "beta", "gamma")]
-        if all(k in items for k in keys):
-            cell = decimals_of(items[k] for k in keys)
+        if any(k in items for k in keys):
+            cell = decimals_of(items.get(k) for k in keys)
         i = 0
         while i < len(lines):
             if lines[i].strip().lower() != "loop_":
@@ -2168,7 +2184,7 @@ def fields_written(text, rel):
                 w = lines[i].split()
                 if len(w) == len(heads):
                     atoms.append((w[cols[0]].upper(), decimals_of(w[c] for c in cols[1:]) +
-                                  [written_decimals(w[occ]) if occ is not None else None]))
+                                  [w[occ] if occ is not None else None]))
                 i += 1
     elif fnmatch.fnmatch(base, "*.ins") or fnmatch.fnmatch(base, "*.res"):
         for ln in lines:
@@ -2192,24 +2208,31 @@ def fields_written(text, rel):
                 in_atoms = False
             elif (in_atoms and len(w) >= 7 and re.fullmatch(r"[A-Za-z]\S*", w[0]) and re.fullmatch(r"[A-Za-z]\S*", w[1])
                   and all(NUMBER.fullmatch(x) for x in w[2:7])):
-                atoms.append((w[0].upper(), decimals_of(w[2:5]) + [written_decimals(w[6])]))
+                atoms.append((w[0].upper(), decimals_of(w[2:5]) + [w[6]]))
     return cell, atoms
 
 
-def values_differ(got, want, written=None):
+def values_differ(got, want, written=None, given=None):
     """The first value of `got` (a reader's showing of a written file) that
     is not `want`'s (its showing of the run's input) within the decimals
-    the file writes it with (`written`, one for each value, None where it is
-    not known): where the reader shows as many decimals as the file writes
-    a correct writer shows the very value, and any difference counts; where
-    it shows more, half a unit of the written decimal and half a unit of
-    the shown one; where it shows fewer it cannot tell a rounding from a
-    fault, and a unit of the shown decimal is allowed (so too where the
-    written decimals are not known); "" where all are alike."""
-    written = list(written or [])
+    the file writes it with (`written`, the field's word for each value as
+    the file writes it, None where it is not known): where the reader shows
+    as many decimals as the file writes a correct writer shows the very
+    value, and any difference counts; where it shows more, half a unit of
+    the written decimal and half a unit of the shown one; where it shows
+    fewer it cannot tell a rounding from a fault, and a unit of the shown
+    decimal is allowed (so too where the written decimals are not known).
+    Where the input gives the value exactly (`given`, the decimals the
+    input writes it with, where `want` shows as many or more), the written
+    value itself is judged: within half a unit of the decimal it is written
+    with of the value or of the value kept in a float (a job's CELL 5.1000
+    written 5.10001 is found, though a reader that shows four decimals
+    shows it 5.1000); "" where all are alike."""
+    written, given = list(written or []), list(given or [])
     for i, ((a, da), (b, db)) in enumerate(zip(got, want)):
         shown = min(da, db)
-        w = written[i] if i < len(written) else None
+        word = written[i] if i < len(written) else None
+        w = written_decimals(word) if word is not None else None
         if w is None or shown < w:
             bound = 10.0 ** -shown
         elif shown == w:
@@ -2218,7 +2241,43 @@ def values_differ(got, want, written=None):
             bound = 0.5 * 10.0 ** -w + 0.5 * 10.0 ** -shown
         if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)):
             return f"{a:g} for {b:g}"
+        g = given[i] if i < len(given) else None
+        if w is not None and g is not None and g <= db:
+            x, half = written_value(word), 0.5 * 10.0 ** -w * 1.000001 + 1e-12 * max(1.0, abs(b))
+            single = struct.unpack("f", struct.pack("f", b))[0] if abs(b) <= FLOAT_MAX else b
+            if abs(x - b) > half and abs(x - single) > half:
+                return f"{word.split('(')[0]} (as written) for {b:g}"
     return ""
+
+
+def given_decimals(text, cell, atoms, fname=None):
+    """The decimals with which the run's input gives the values of a
+    reference (`cell`, `atoms` of structure_values()): (the cell's, [each
+    atom's x, y, z, occupancy]), None where the input gives a value in no
+    plain number or the reference's values cannot be told from it.  Of a
+    structure file (`fname`) its fields (fields_written(); a SHELX file's
+    site factor and fixed coordinates, codes more than values, left out);
+    of a keyword job (`fname` None) its CELL line, where it has one of six
+    numbers, and its ATOM lines (label, species, x, y, z, B, occupancy),
+    where their labels are the reference's."""
+    if fname is not None:
+        if fnmatch.fnmatch(os.path.basename(fname).lower(), "*.cif") and \
+                len(re.findall(r"^\s*data_", text, re.M | re.I)) > 1:
+            return None, []  # (a CIF of several blocks: which one the reader read is not told)
+        gcell, fields = fields_words(text, fname)
+        base = os.path.basename(fname).lower()
+        if fnmatch.fnmatch(base, "*.ins") or fnmatch.fnmatch(base, "*.res"):
+            fields = [(label, [None if x is None or i == 3 or abs(written_value(x) or 0) >= 5 else x
+                               for i, x in enumerate(f)]) for label, f in fields]
+    else:
+        cells = [ln.split()[1:] for ln in text.splitlines() if re.match(r"\s*CELL\s", ln, re.I)]
+        gcell = cells[0] if len(cells) == 1 and len(cells[0]) == 6 else None
+        fields = [(w[1].upper(), w[3:6] + [w[7] if len(w) > 7 else None])
+                  for w in (ln.split() for ln in text.splitlines()) if len(w) >= 6 and w[0].upper() == "ATOM"]
+    decimals = [(label, [written_decimals(x) if x is not None else None for x in f]) for label, f in fields]
+    cell_given = [written_decimals(x) if x is not None else None for x in gcell] if gcell is not None and cell else None
+    same = atoms is not None and [la for la, _a, _s in atoms] == [label for label, _f in decimals]
+    return cell_given, [f for _l, f in decimals] if same else []
 
 
 def carried(fixture, rel):
@@ -2304,6 +2363,7 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                         if said or told_at_line(ri.output + ri.transcript, name):
                             break
                     reference["want"] = (fname, structure_values(ri.output))
+                    reference["given"] = given_decimals(data.decode("latin-1"), *reference["want"][1], fname)
                 break
         if reference["want"] is None and o is not None and writer == spec["program"] and not any(
                 any(fnmatch.fnmatch(os.path.basename(f), p) for p in program_table.STRUCTURE_INPUTS)
@@ -2319,9 +2379,11 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
             cell, atoms = structure_values(o.output)
             if (cell or atoms) and not STRUCTURE_CHANGED_BY.search(job):
                 reference["want"] = ("the job", (cell, atoms))
+                reference["given"] = given_decimals(job, cell, atoms)
     if reference["want"] is None:
         return ""
     fname, (cell, atoms) = reference["want"]
+    cell_given, atoms_given = reference.get("given", (None, []))
     gcell, gatoms = structure_values(r.output)
     files_text = ""
     try:
@@ -2332,10 +2394,10 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
     # (a file that carries no cell, an empty CIF of the program's, is read
     # with the default one)
     # (each value judged to the decimals the file writes it with)
-    wcell, watoms = fields_written(files_text, rel)
+    wcell, watoms = fields_words(files_text, rel)
     if cell and gcell and re.search(r"_cell_length_a|^\s*CELL\b|^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+",
-                                     files_text, re.M | re.I) and values_differ(gcell, cell, wcell):
-        return f"the cell reads back {values_differ(gcell, cell, wcell)} (of {fname})"
+                                     files_text, re.M | re.I) and values_differ(gcell, cell, wcell, cell_given):
+        return f"the cell reads back {values_differ(gcell, cell, wcell, cell_given)} (of {fname})"
     if not atoms or gatoms is None or what == "cell":
         return ""
     if len(gatoms) != len(atoms):
@@ -2389,9 +2451,12 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         # (a U of four decimals, as structure files give it, written as the
         # Ueq of its anisotropic U's: alike within a unit of the fourth)
         written = wfields[k] if k < len(wfields) else None
-        if sof and sof[0] and written:
-            written = written[:3]  # (the occupancy of a site factor: judged above)
-        d = values_differ(a[:4], b[:4], written) or \
+        if written and (sof and sof[0] or shelx):
+            # (the occupancy of a site factor: judged above; a SHELX file's
+            # fourth field is its site factor, and a coordinate of 5 or more
+            # a fixed value's code)
+            written = [None if shelx and x is not None and abs(written_value(x) or 0) >= 5 else x for x in written[:3]]
+        d = values_differ(a[:4], b[:4], written, atoms_given[k] if k < len(atoms_given) else None) or \
             (len(a) > 4 and values_differ([(a[4][0], 4)], [(b[4][0], 4)]))
         if d:
             return f"atom {lb} reads back {d} (x, y, z, occupancy, U of {fname})"
@@ -2671,12 +2736,12 @@ def again_change(o, first, baseline):
     return ""
 
 
-# A line that tells a date, a time or a count of the program's runs (a
-# second start's "run 2"), whose numbers are the run's own.
-RUN_OWN = re.compile(r"(?i)(?:runs?|starts?|started|launch(?:es|ed)?|sessions?)[^\n]{0,24}?(?:number|count|no\.|#)|"
-                     r"\b(?:number|count) of (?:runs|starts|launches|sessions)\b|"
-                     r"\b\d+(?:st|nd|rd|th) (?:run|start|time|launch|session)\b|"
-                     r"\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun)[a-z]*\b|\b(?:date|time|elapsed|cpu)\b")
+# A run counter (a second start's "run 2", "3rd session"), with its
+# number: the run's own, masked beside the dates and times of TIME_LIKE.
+RUN_OWN = re.compile(r"(?i)(?:\b(?:runs?|starts?|started|launch(?:es|ed)?|sessions?)[^0-9\n]{0,24}?"
+                     r"(?:\bnumber|\bcount|\bno\.|#)|\b(?:number|count) of (?:runs|starts|launches|sessions)\b)"
+                     r"[^0-9\n]{0,12}?\d+|"
+                     r"\b\d+(?:st|nd|rd|th) (?:run|start|time|launch|session)\b")
 
 
 # The transcript's lines of the menus' state ("menu window=0 id=40038
@@ -2685,34 +2750,53 @@ RUN_OWN = re.compile(r"(?i)(?:runs?|starts?|started|launch(?:es|ed)?|sessions?)
 # first run's file on the second run, by design, its entries moved down.
 MENU_STATE = re.compile(r'^\s*(?:menu|menutext)\b')
 
+# A value of a line as a run shows it: a number, a number of three parts or
+# more ("OG: 191.12.1474", a version), a field of asterisks (a value too
+# wide for its field) or a NaN or infinity.
+VALUE_WORD = re.compile(r"(?<![\w.])\d+(?:\.\d+){2,}(?![\w.])|" + NUMBER.pattern + r"|(?<!\*)\*{2,}(?!\*)|(?<![\w.])[-+]?(?i:nan|inf(?:inity)?)(?!\w)")
+
+
+def own_masked(line):
+    """A line with the run's own numbers masked: its dates, times and run
+    counters, each one "T"; its other values stay."""
+    return RUN_OWN.sub("T", TIME_LIKE.sub("T", line))
+
 
 def numbers_changed(text, first, other):
     """The first line of a text of a run done twice (`text`, the screen or
-    a listing) whose numbers are not those of the same line of the first
-    run (`first`), the lines aligned by their forms with digits masked, or
-    "".  Left out: the lines that hold dates, times or run counters, and
-    those whose numbers differ between the first run and the unvaried run
-    of another folder (`other`: random draws), with the lines of their
-    form, and the lines of the menus' state."""
+    a listing) whose values are not those of the same line of the first
+    run (`first`): a number other, or a field of asterisks or a NaN where
+    the first has a number.  The lines are aligned by their forms with each
+    value masked; the dates, times and run counters of a line are masked
+    and its other values compared.  Left out: the lines whose values differ
+    between the first run and the unvaried run of another folder (`other`:
+    random draws), with the lines of their form, and the lines of the
+    menus' state."""
     import difflib
 
     def numbered(t):
-        return [ln for ln in t.splitlines() if NUMBER.search(ln) and not TIME_LIKE.search(ln)
-                and not RUN_OWN.search(ln) and not MENU_STATE.search(ln)]
+        rows = []
+        for ln in t.splitlines():
+            own = own_masked(ln)
+            if VALUE_WORD.search(own) and not MENU_STATE.search(ln):
+                rows.append((ln, own, VALUE_WORD.findall(own)))
+        return rows
     got, want = numbered(text), numbered(first)
 
+    def form(row):
+        return masked(VALUE_WORD.sub("9", row[1]))
+
     def pairs(a, b):
-        m = difflib.SequenceMatcher(None, [masked(x) for x in a], [masked(x) for x in b], autojunk=False)
+        m = difflib.SequenceMatcher(None, [form(x) for x in a], [form(x) for x in b], autojunk=False)
         for tag, i1, i2, j1, j2 in m.get_opcodes():
             if tag == "equal":
                 yield from zip(a[i1:i2], b[j1:j2])
     drawn = set()
     if other is not None:
-        drawn = {line_form(b) for b, c in pairs(want, numbered(other)) if exact_masked(b) != exact_masked(c)}
+        drawn = {line_form(b[1]) for b, c in pairs(want, numbered(other)) if b[2] != c[2]}
     for a, b in pairs(got, want):
-        if exact_masked(a) != exact_masked(b) and line_form(b) not in drawn and \
-                NUMBER.findall(a) != NUMBER.findall(b):
-            return f"{a.strip()[:120]} (first run: {b.strip()[:120]})"
+        if a[2] != b[2] and line_form(b[1]) not in drawn:
+            return f"{a[0].strip()[:120]} (first run: {b[0].strip()[:120]})"
     return ""
 
 
@@ -2721,10 +2805,35 @@ def exact_masked(line):
     return " ".join(TIME_LIKE.sub("T", line).split())
 
 
-TIME_LIKE = re.compile(r"(?i)\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?|\d{1,4}[-/.]\d{1,2}[-/.]\d{1,4}|"
-                       r"\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* +\d{1,2}\b|"
-                       r"\d+(?:\.\d+)? *(?:s|ms|sec|secs|seconds)\b|"
-                       r"(?:time|seconds?|cpu)\b[^0-9\n]{0,12}\d+(?:\.\d+)?")
+# The names of the months and the days as a date writes them: whole words,
+# capitalised or in capitals ("Jan", "January", "MON", "Friday"), not a word
+# they begin ("Friedel", "Monoclinic", "Marram", "Octahedral", "Decay"), nor
+# a file's extension ("job.sat").
+MONTH = (r"(?<![\w.])(?=[A-Z])(?i:Jan(?:uary)?|Feb(?:ruary)?|Mar(?:ch)?|Apr(?:il)?|May|June?|July?|Aug(?:ust)?|"
+         r"Sep(?:t(?:ember)?)?|Oct(?:ober)?|Nov(?:ember)?|Dec(?:ember)?)(?!\w)\.?")
+WEEKDAY = r"(?<![\w.])(?=[A-Z])(?i:Mon|Tues?|Wed(?:nes)?|Thu(?:rs?)?|Fri|Sat(?:ur)?|Sun)(?:(?i:day))?(?!\w)"
+# A clock's time: 22:05, 22:05:31, 22:05:31.123, 10:05 PM.
+CLOCK = r"\d{1,2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?![\d:])(?:\s*(?i:[ap]\.?m\.?)(?!\w))?"
+# The dates, times and durations of a run: a weekday; a date of numbers
+# (2027-01-03, 03/01/2027, 03.01.27, with its time after a T: a year of
+# this century or the last, or of two digits after a day and a month of
+# two), of a month's name (Jan  3 22:05:31 UTC 2027, 3 January 2027,
+# 03-Jan-2027, January 2027); a clock's time; a number followed by a unit of
+# time (2.5 s, 12 ms, 0.123 SEC, 3 minutes; not an element's letter: "S1 S
+# 0.368" holds no time), or after the run's own clock word (elapsed, CPU,
+# wall clock).  "OG:230.5.1651", "OG: 3.4.11" and a version "1.2.3" are no
+# dates.
+TIME_LIKE = re.compile(
+    WEEKDAY + "|"
+    r"(?<![\w./-])(?:(?:19|20)\d{2}(?P<s1>[-/.])\d{1,2}(?P=s1)\d{1,2}|\d{1,2}(?P<s2>[-/.])\d{1,2}(?P=s2)(?:19|20)\d{2}|"
+    r"\d{2}(?P<s3>[-/.])\d{2}(?P=s3)\d{2})"
+    r"(?:T" + CLOCK + r"(?:Z|[-+]\d{2}:?\d{2})?)?(?![\w:/-]|\.\d)|"
+    + MONTH + r"(?:\s+\d{1,2}(?:st|nd|rd|th)?(?!\w),?(?:\s+" + CLOCK + r")?(?:\s+[A-Z]{3,4}(?!\w))?(?:\s+\d{4}(?!\w))?|"
+    r"\s+\d{4}(?!\w))|"
+    r"(?<![\w.])\d{1,2}(?:st|nd|rd|th)?(?:\s+|-)" + MONTH + r"(?:(?:,?\s+|-)\d{2,4}(?!\w))?|"
+    r"(?<![\w.])" + CLOCK + "|"
+    r"(?<![\w.])\d+(?:\.\d+)?(?:[eE][-+]?\d+)? ?(?:ms|s|(?i:sec(?:ond)?s?|min(?:ute)?s?|hours?))(?!\w)|"
+    r"(?i:\b(?:elapsed|cpu|wall[- ]?clock)\b)[^0-9\n]{0,24}?\d+(?:\.\d+)?")
 
 
 def tab_masked(line):

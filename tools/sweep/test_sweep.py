@@ -687,6 +687,13 @@ class LocaleRun(unittest.TestCase):
                 o, found = self.run_pair("bin/sh", script, how)
                 self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
                 self.assertIn("out.txt, line 1: a = 2.0 (unvaried: a = 3.0)", found[0][1])
+        # a value the date mask once took: a number of three parts, a word
+        # that begins like a weekday
+        for a, b in (("OG:230.5.1652", "OG:230.5.1651"), ("Friedel pairs 4", "Friedel pairs 3")):
+            with self.subTest(line=a):
+                o, found = self.run_pair("bin/sh", f'case "$LC_ALL" in de_DE*) echo "{a}" > out.txt;; '
+                                                   f'*) echo "{b}" > out.txt;; esac')
+                self.assertEqual([k for k, _ in found], ["locale-changed"], o.output)
         # what differs between two runs in the C locale too is no change of the locale
         o, found = self.run_pair("bin/sh", "echo $$ > out.txt; echo 7 >> out.txt")
         self.assertEqual(found, [], o.output)
@@ -1163,7 +1170,15 @@ class PlantedFaults(unittest.TestCase):
                                ["round-trip-changed"]),
                               (shown % ("5.6410", site % "0.10000", "5.6410", row % "0.10000"),
                                ["round-trip-changed"]),
-                              (shown % ("5.6400", "", "5.6400", ""), ["round-trip-changed"])]:
+                              (shown % ("5.6400", "", "5.6400", ""), ["round-trip-changed"]),
+                              # the job gives its values exactly: the cell's
+                              # fifth decimal, which the reader's four do not
+                              # show, is judged as written
+                              (shown % ("5.64001", site % "0.10000", "5.6400", row % "0.10000"),
+                               ["round-trip-changed"]),
+                              (shown % ("5.640000", site % "0.100000", "5.6400", row % "0.10000"), []),
+                              (shown % ("5.6400", site % "0.100001", "5.6400", row % "0.10000"),
+                               ["round-trip-changed"])]:
             with self.subTest(written=written):
                 fx = {"id": "fx", "files": {"job.qbf": "text:" + job}, "vary": ["job.qbf"],
                       "argv": ["-c", said + "cat > out.cif << 'EOF'\n" + written + "EOF\n"]}
@@ -1610,7 +1625,35 @@ class PlantedFaults(unittest.TestCase):
                 ('[ -e a.dat ] && n=2 || n=1; ' + save + 'echo "run number $n, at $(date +%H:%M:%S)"; '
                  'echo "started $(date +%Y-%m-%d)" > r.lst; echo "Total 8 reflections"', []),
                 (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; ' + save +
-                 'echo "drawn: $n"', [])):
+                 'echo "drawn: $n"', []),
+                # a mask takes out the run's own numbers, never a line's other
+                # values: a word that begins like a weekday, a time of a
+                # setting (a number after "(s)", no unit after it), an
+                # element's letter after a label's digit and a version of three
+                # parts are none; a date, a time and a counter beside a value
+                # are masked, the value compared
+                ('[ -e a.dat ] && n=4 || n=3; ' + save + 'echo "Number of expected Friedel pairs : $n"',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && n=2.500 || n=2.000; ' + save + 'echo "Counting time per step (s): $n"',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && n=0.36842 || n=0.36841; ' + save + 'echo "S1 S $n 0.25000 0.12500" > r.lst',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && n=1652 || n=1651; ' + save + 'echo "  OG:230.5.$n"', ["again-changed"]),
+                ('[ -e a.dat ] && n=2 || n=1; ' + save + 'echo "run number $n, at 22:0$n:00: $n reflections"',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && n=4 || n=3; ' + save + 'echo "Date: 0$n/01/2027  R = $n.5"', ["again-changed"]),
+                # a field of asterisks or a NaN where the first run has a number
+                ('[ -e a.dat ] && r="********" || r=2.5; ' + save + 'echo "R(int) = $r     8 merged" > r.lst',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && r=NaN || r=2.5; ' + save + 'echo "R(int) = $r"', ["again-changed"]),
+                # the run's own dates, times and counters, each other on the
+                # second run, beside values alike
+                ('[ -e a.dat ] && n=2 || n=1; ' + save + 'echo "run number $n, at 22:0$n:1$n on Sun Jan  $n 2027"; '
+                 'echo "Started 2027-01-0$n, elapsed $n.5 s, 3 cycles" > r.lst; '
+                 'echo "Date: 0$n/01/2027  Time: 1$n:20:25.12$n; Date:0$n-01-2027 Time:1$n:2$n"; '
+                 'echo "CALCULATION TIME : 0.12$n SEC"; '
+                 'echo "             CPU-seconds:           0.0$n"; echo "the ${n}nd run: 8 reflections"; '
+                 '[ $n = 1 ] && echo "Mon 4 January 2027 10:05 PM" || echo "Tuesday, 5 January 2027 10:06 PM"', [])):
             with self.subTest(script=script):
                 os.path.exists(count) and os.remove(count)
                 self.assertEqual(self.judged(script, "!again"), want)
@@ -1757,7 +1800,10 @@ class Main(unittest.TestCase):
         # five; each value is judged to the decimals the written file gives
         # it: as many as shown, any difference counts (a writer that cuts
         # 0.50000 to 0.49999, or rounds a cell edge up); fewer than shown,
-        # half a unit of each; more than shown, a shown unit.
+        # half a unit of each; more than shown, a shown unit, unless the
+        # input gives the value with as many decimals as are shown or fewer:
+        # then the written value itself is judged, at half a unit of its last
+        # written decimal.
         cif = ("data_t\n_cell_length_a 5.6393\n_cell_length_b 5.6393\n_cell_length_c 4.0100\n"
                "_cell_angle_alpha 90.000\n_cell_angle_beta 90.000\n_cell_angle_gamma 90.000\n"
                "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
@@ -1781,13 +1827,24 @@ class Main(unittest.TestCase):
                 ("s/0.48249/0.483/", "atom TI1 reads back 0.483 for 0.48249"),
                 ("s/_cell_angle_beta 90.000/_cell_angle_beta 90.0/", None),
                 ("s/_cell_angle_beta 90.000/_cell_angle_beta 90.1/", "the cell reads back 90.1 for 90"),
-                # six where five are shown: the reader cannot tell a rounding, a unit is allowed
-                ("s/0.48249/0.482499/", None),
-                ("s/0.48249/0.482501/", None),
-                ("s/0.48249/0.482511/", "atom TI1 reads back 0.48251 for 0.48249")):
+                # six where five are shown, of a value the input gives with
+                # five (0.48249 is 0.482490) or a cell edge with four
+                ("s/0.48249/0.482490/", None),
+                ("s/0.48249/0.482499/", "atom TI1 reads back 0.482499 (as written) for 0.48249"),
+                ("s/0.48249/0.482501/", "atom TI1 reads back 0.482501 (as written) for 0.48249"),
+                ("s/0.48249/0.482511/", "atom TI1 reads back 0.48251 for 0.48249"),
+                ("s/_cell_length_a 5.6393/_cell_length_a 5.63930/", None),
+                ("s/_cell_length_a 5.6393/_cell_length_a 5.63931/",
+                 "the cell reads back 5.63931 (as written) for 5.6393"),
+                # the input gives six and the reader shows five: it cannot tell
+                # a rounding, a unit is allowed
+                ("6:s/0.482494/0.482499/", None),
+                ("6:s/0.482494/0.482511/", "atom TI1 reads back 0.48251 for 0.48249")):
             with self.subTest(sub=sub):
+                given = cif.replace("0.48249", "0.482494") if sub.startswith("6:") else cif
+                sub = sub[2:] if sub.startswith("6:") else sub
                 status, out, left = self.run_main(["--variant", "fx:in.cif:orig"], f"sed '{sub}' in.cif > out.cif",
-                                                  readers=readers, files={"in.cif": "text:" + cif})
+                                                  readers=readers, files={"in.cif": "text:" + given})
                 if want:
                     self.assertIn(f"FINDING p fx:in.cif:orig round-trip-changed: out.cif read back by r: values: "
                                   f"{want} ", out)
