@@ -218,8 +218,13 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
   ASSERT_GE(o.structures.size(), 10u);
   ASSERT_GE(o.changes.size(), 20u);
   std::map<std::string, int> tally;  // outcome: count
-  for (const auto& [structure, kind] : o.structures)
-    for (const auto& [change, keywords] : o.changes) [&] {
+  // (the pairs named outside the lambda: a lambda takes no structured binding in clang 14)
+  for (const auto& structure_kind : o.structures)
+    for (const auto& change_keywords : o.changes) [&] {
+      const std::string& structure = structure_kind.first;
+      const std::string& kind = structure_kind.second;
+      const std::string& change = change_keywords.first;
+      const std::string& keywords = change_keywords.second;
       const std::string key = structure + " " + change;
       std::string typed = keywords;
       if (typed == "{origin}") {
