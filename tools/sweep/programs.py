@@ -238,6 +238,12 @@ PROGRAMS = {
             # line, parsed whole for a batch run, and typed: a refused line
             # lets the job go on (status 0), so these are judged by signals,
             # reports and the written files.
+            # A job named beside another in another case of its name (the
+            # calculator's CREATE_QBF writes Job.QBF, Plover's Save Job.qbf):
+            # the one named is read.
+            {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
+             "ends": False, "vary": ["Job.qbf"], "argv": ["Job.qbf"], "stdin": "",
+             "asks": {"Job_QBF.INS": "CREATE_INS"}},
             {"id": "keywords_qbf", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
              "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": "", "asks": KEYWORDS_ASK},
             {"id": "keywords_batch", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
@@ -521,8 +527,16 @@ PROGRAMS = {
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},
             {"id": "rutile_qbf", "files": {"rutile.qbf": T("orrery", "rutile.qbf")}, "vary": ["rutile.qbf"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/rutile.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
-             # (run twice: the job saved over the file opened)
-             "again_saves": "command 40002\nfile {run}/rutile.qbf\ncommand 40003\ncommand 40009\nanswer OK\nanswer OK\n"},
+             # (run twice: Orrery's job is left as it is and the job saved
+             # where the user chooses)
+             "again_saves": "command 40002\nfile {run}/rutile.qbf\ncommand 40003\nfile {run}/rutile_plover.qbf\n"
+                            "command 40009\nanswer OK\nanswer OK\n"},
+            # The calculator's job named beside another in another case.
+            {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
+             "vary": ["Job.qbf"], "path": ["programs/vireo2006"],
+             "queue": "command 40002\nfile {run}/Job.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+             "again_saves": "command 40002\nfile {run}/Job.qbf\ncommand 40003\nfile {run}/Job_plover.qbf\n"
+                            "command 40009\nanswer OK\nanswer OK\n"},
             # The program's own job file: its keywords before the atoms.
             {"id": "job_qbf", "files": {"job.qbf": SW("plover/job.qbf")}, "vary": ["job.qbf"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/job.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
@@ -750,6 +764,8 @@ PROGRAMS = {
              "again_saves": "answer OK\ncommand 40121\ncommand 40004\ncommand 40007\n"},
             {"id": "nacl_qbf", "files": {"nacl.qbf": T("orrery", "nacl.qbf")}, "vary": ["nacl.qbf"],
              "argv": ["nacl.qbf"], "queue": "answer OK\ncommand 40007\n"},
+            {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
+             "vary": ["Job.qbf"], "argv": ["Job.qbf"], "queue": "answer OK\ncommand 40007\n"},
         ],
     },
     "vireo": {

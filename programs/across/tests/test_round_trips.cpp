@@ -2394,6 +2394,139 @@ std::vector<Row> dialect_rows() {
   };
 }
 
+// ---------------------------------------------------------------------------
+// Hand-overs: a file one program of the suite writes, read or saved again
+// by another.  The calculator's files under the names it gives them (upper
+// case), and the jobs other programs save of them read again by the
+// calculator: the second program's crystal (occupancies as chemical) or
+// pattern against the first's, and the first program's file after the
+// second's save.
+
+// The atoms the calculator echoes as it reads the ATOM lines of a keyword
+// file named on its command line ("> ATOM: NA1 NA x y z B occ m = 4"):
+// coordinates and B of 6 decimals, the chemical occupancy of 4.
+Atoms echoed_atoms(const std::string& screen) {
+  Atoms atoms;
+  for (const std::string& l : lines_of(screen)) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() < 9 || w[0] != ">" || w[1] != "ATOM:") continue;
+    Atom a;
+    a.name = w[2];
+    a.type = w[3];
+    double b = 0;
+    if (!number(w[4], a.x) || !number(w[5], a.y) || !number(w[6], a.z) || !number(w[7], b) || !number(w[8], a.occ))
+      a.x = a.y = a.z = std::nan("");
+    a.u = b / eight_pi2;
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+// The calculator on `job` named as it is (the name given is the file read).
+Atoms calculator_on(Found& f, const std::string& job, const std::string& when) {
+  const Run t = run(tessor, {job});
+  f.that(t.status == 0 && t.screen.find("is refused") == std::string::npos,
+         "the calculator on " + job + " " + when + " ends with status " + std::to_string(t.status) + ":\n" +
+             brtl_test::refusal_in(t.screen));
+  f.that(t.screen.find("Input TESSOR file: " + job + "\n") != std::string::npos,
+         "the calculator does not name " + job + " as the file it reads");
+  return echoed_atoms(t.screen);
+}
+
+// The digits a job Plover saves holds: every digit of the job (its exact
+// fields), read back through the calculator's echo.
+const Digits plover_job_digits{6, 0.0, 0.0, false, true, false};
+
+// The calculator's QBF of a CIF (b_CIF.QBF), opened in Plover and saved:
+// Save writes the code's b_CIF.qbf beside it, which the calculator, named
+// that file, reads as the crystal of the CIF (occupancies as chemical: the
+// job states its site-weighted ones), and the calculator's file stays as it
+// was.  (Plover wrote no occupancy line: the calculator read 0.125 of Ba1
+// as its chemical occupancy; and named b_CIF.qbf, it read b_CIF.QBF.)
+void plover_save_of_calculator_qbf(Found& f) {
+  const Fixture fx = partial_batio3();
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run made = run(tessor, {";" + fx.read + ";CREATE_QBF;"});
+  ASSERT_EQ(made.status, 0) << made.screen;
+  const std::string qbf = written(".qbf", before);
+  ASSERT_FALSE(qbf.empty()) << made.screen;
+  f.that(fs::path(qbf).extension() == ".QBF", "the calculator names its QBF " + qbf);
+  const std::string calculators = text_of(qbf);
+  Atoms want = fx.atoms;
+  for (Atom& a : want) a.aniso = false;
+  compare_atoms(f, calculator_on(f, qbf, "before Plover"), want, qbf_writer.digits);
+  const std::string here = fs::current_path().string();
+  const std::string saved = fs::path(qbf).stem().string() + ".qbf";
+  const Run p = run(plover, {}, "", "command 40002\nfile " + here + "/" + qbf + "\ncommand 40003\n");
+  f.that(p.status == 0, "Plover ends with status " + std::to_string(p.status));
+  f.that(text_of(qbf) == calculators, "Plover's save changed " + qbf);
+  ASSERT_TRUE(exists(saved)) << "Plover saved no " << saved << ":\n" << p.transcript;
+  f.that(text_of(saved).find("\nOCC_TYPE 1\n") != std::string::npos, saved + " states no occupancy kind");
+  compare_atoms(f, calculator_on(f, saved, "after Plover"), want, qbf_writer.digits);
+}
+
+// The calculator's README job (its TITL, WAVE, CONN, GEN_HKL and CREATE_INS
+// lines; B given) opened in Plover and saved: the job stays byte for byte,
+// Plover's job goes to the file chosen in the save dialog, and the
+// calculator reads that one as it read its own job.  (Save rewrote the job
+// in Plover's grammar, and the calculator read the full sites as 1/48.)
+void plover_save_over_calculator_job(Found& f) {
+  const std::string job =
+      "TITL sodium chloride\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nATOM Na1 Na 0 0 0 0.6\n"
+      "ATOM Cl1 Cl 0.5 0.5 0.5 0.9\nCONN\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\nCREATE_INS\n";
+  brtl_test::write_file("nacl.qbf", job);
+  const Atoms first = calculator_on(f, "nacl.qbf", "on its own job");
+  ASSERT_EQ(first.size(), 2u);
+  const std::string here = fs::current_path().string();
+  const Run p = run(plover, {}, "",
+                    "command 40002\nfile " + here + "/nacl.qbf\ncommand 40003\nfile " + here + "/plover_nacl.qbf\n");
+  f.that(p.status == 0, "Plover ends with status " + std::to_string(p.status));
+  f.that(text_of("nacl.qbf") == job, "Plover's save rewrote the calculator's job:\n" + text_of("nacl.qbf"));
+  ASSERT_TRUE(exists("plover_nacl.qbf")) << "Plover saved no job where the user chose:\n" << p.transcript;
+  compare_atoms(f, calculator_on(f, "plover_nacl.qbf", "after Plover"), first, plover_job_digits);
+}
+
+// The calculator's QBF of a CIF in Plover: the pattern of the crystal
+// Plover reads from it is that of the CIF it was written from (the same
+// start values of the job), to the digits the QBF holds.
+void calculator_qbf_in_plover(Found& f) {
+  const Fixture fx = partial_batio3();
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run made = run(tessor, {";" + fx.read + ";CREATE_QBF;"});
+  ASSERT_EQ(made.status, 0) << made.screen;
+  const std::string qbf = written(".qbf", before);
+  ASSERT_FALSE(qbf.empty()) << made.screen;
+  const std::string here = fs::current_path().string();
+  const auto pattern_of = [&](const std::string& file) {
+    const std::string pattern = fs::path(file).stem().string() + "_plovet.dat";
+    const Run p = run(plover, {}, "", "command 40002\nfile " + here + "/" + file + "\ncommand 40009\nanswer OK\nanswer OK\n");
+    f.that(p.status == 0, "Plover on " + file + " ends with status " + std::to_string(p.status));
+    f.that(exists(pattern), "Plover calculates no pattern of " + file + ":\n" + brtl_test::refusal_in(p.transcript));
+    return exists(pattern) ? pattern_numbers(pattern) : std::vector<double>{};
+  };
+  const std::vector<double> of_cif = pattern_of("b.cif"), of_qbf = pattern_of(qbf);
+  ASSERT_GT(of_cif.size(), 3u);
+  f.that(of_qbf.size() == of_cif.size(), "the QBF's pattern holds " + std::to_string(of_qbf.size()) +
+                                             " numbers, the CIF's " + std::to_string(of_cif.size()));
+  const double top = *std::max_element(of_cif.begin() + 3, of_cif.end());
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < of_cif.size() && k < of_qbf.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("number " + std::to_string(k + 1) + " of the pattern", of_qbf[k], of_cif[k], 1e-3 * top);
+    told += f.lines.size() - n;
+  }
+}
+
+std::vector<Row> hand_over_rows() {
+  return {
+      {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
+      {"plover_save_over_calculator_job", 0, plover_save_over_calculator_job},
+      {"calculator_qbf_in_plover", 0, calculator_qbf_in_plover},
+  };
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
@@ -2405,6 +2538,7 @@ std::vector<Row> all_rows() {
   for (Row& r : group_rows()) rows.push_back(std::move(r));
   for (Row& r : archive_and_sorted_rows()) rows.push_back(std::move(r));
   for (Row& r : dialect_rows()) rows.push_back(std::move(r));
+  for (Row& r : hand_over_rows()) rows.push_back(std::move(r));
   return rows;
 }
 
