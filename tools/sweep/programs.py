@@ -243,7 +243,7 @@ PROGRAMS = {
             # the one named is read.
             {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
              "ends": False, "vary": ["Job.qbf"], "argv": ["Job.qbf"], "stdin": "",
-             "asks": {"Job_QBF.INS": "CREATE_INS"}},
+             "asks": {"tessor.ins": "CREATE_INS"}},
             {"id": "keywords_qbf", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
              "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": "", "asks": KEYWORDS_ASK},
             {"id": "keywords_batch", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,

@@ -2487,43 +2487,53 @@ void plover_save_over_calculator_job(Found& f) {
   compare_atoms(f, calculator_on(f, "plover_nacl.qbf", "after Plover"), first, plover_job_digits);
 }
 
-// The calculator's QBF of a CIF in Plover: the pattern of the crystal
-// Plover reads from it is that of the CIF it was written from (the same
-// start values of the job), to the digits the QBF holds.
-void calculator_qbf_in_plover(Found& f) {
+// The numbers of a pattern read against those it was written from, each
+// within allowed(value); the first five that differ are told.
+void near_numbers(Found& f, const std::vector<double>& got, const std::vector<double>& want,
+                  const std::function<double(double)>& allowed) {
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.size() && k < want.size() && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    f.near("number " + std::to_string(k + 1) + " of the pattern", got[k], want[k], allowed(want[k]));
+    told += f.lines.size() - before;
+  }
+}
+
+// A structure file the calculator writes of a CIF (its QBF, its CIF), under
+// the name it gives it (b_CIF.QBF, b_CIF.CIF), in Plover: the pattern of the
+// crystal Plover reads from it is that of the CIF it was written from (the
+// same start values of the job), to the digits the file holds.
+void calculator_file_in_plover(Found& f, const std::string& keyword, const std::string& extension) {
   const Fixture fx = partial_batio3();
   place(fx);
   const std::vector<std::string> before = folder_names();
-  const Run made = run(tessor, {";" + fx.read + ";CREATE_QBF;"});
+  const Run made = run(tessor, {";" + fx.read + ";" + keyword + ";"});
   ASSERT_EQ(made.status, 0) << made.screen;
-  const std::string qbf = written(".qbf", before);
-  ASSERT_FALSE(qbf.empty()) << made.screen;
+  const std::string file = written(extension, before);
+  ASSERT_FALSE(file.empty()) << made.screen;
   const std::string here = fs::current_path().string();
-  const auto pattern_of = [&](const std::string& file) {
-    const std::string pattern = fs::path(file).stem().string() + "_plovet.dat";
-    const Run p = run(plover, {}, "", "command 40002\nfile " + here + "/" + file + "\ncommand 40009\nanswer OK\nanswer OK\n");
-    f.that(p.status == 0, "Plover on " + file + " ends with status " + std::to_string(p.status));
-    f.that(exists(pattern), "Plover calculates no pattern of " + file + ":\n" + brtl_test::refusal_in(p.transcript));
+  const auto pattern_of = [&](const std::string& opened) {
+    const std::string pattern = fs::path(opened).stem().string() + "_plovet.dat";
+    const Run p =
+        run(plover, {}, "", "command 40002\nfile " + here + "/" + opened + "\ncommand 40009\nanswer OK\nanswer OK\n");
+    f.that(p.status == 0, "Plover on " + opened + " ends with status " + std::to_string(p.status));
+    f.that(exists(pattern), "Plover calculates no pattern of " + opened + ":\n" + brtl_test::refusal_in(p.transcript));
     return exists(pattern) ? pattern_numbers(pattern) : std::vector<double>{};
   };
-  const std::vector<double> of_cif = pattern_of("b.cif"), of_qbf = pattern_of(qbf);
+  const std::vector<double> of_cif = pattern_of("b.cif"), of_file = pattern_of(file);
   ASSERT_GT(of_cif.size(), 3u);
-  f.that(of_qbf.size() == of_cif.size(), "the QBF's pattern holds " + std::to_string(of_qbf.size()) +
-                                             " numbers, the CIF's " + std::to_string(of_cif.size()));
+  f.that(of_file.size() == of_cif.size(), file + "'s pattern holds " + std::to_string(of_file.size()) +
+                                              " numbers, the CIF's " + std::to_string(of_cif.size()));
   const double top = *std::max_element(of_cif.begin() + 3, of_cif.end());
-  std::size_t told = 0;
-  for (std::size_t k = 0; k < of_cif.size() && k < of_qbf.size() && told < 5; ++k) {
-    const std::size_t n = f.lines.size();
-    f.near("number " + std::to_string(k + 1) + " of the pattern", of_qbf[k], of_cif[k], 1e-3 * top);
-    told += f.lines.size() - n;
-  }
+  near_numbers(f, of_file, of_cif, [top](double) { return 1e-3 * top; });
 }
 
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
       {"plover_save_over_calculator_job", 0, plover_save_over_calculator_job},
-      {"calculator_qbf_in_plover", 0, calculator_qbf_in_plover},
+      {"calculator_qbf_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_QBF", ".qbf"); }},
+      {"calculator_cif_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_CIF", ".cif"); }},
   };
 }
 
