@@ -2528,12 +2528,81 @@ void calculator_file_in_plover(Found& f, const std::string& keyword, const std::
   near_numbers(f, of_file, of_cif, [top](double) { return 1e-3 * top; });
 }
 
+// A file the calculator writes of a CIF (its scene, b_CIF.QOD, or its job,
+// b_CIF.QBF), under the name it gives it, opened in JqxStudio and saved:
+// the scene JqxStudio writes (Save As for the scene, Save for the job,
+// which writes the .qod beside it) holds the cell, the group and the atoms
+// of the CIF, and the calculator's file stays as it was.
+void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const std::string& extension) {
+  const Fixture fx = partial_batio3();
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run made = run(tessor, {";" + fx.read + ";" + keyword + ";"});
+  ASSERT_EQ(made.status, 0) << made.screen;
+  const std::string file = written(extension, before);
+  ASSERT_FALSE(file.empty()) << made.screen;
+  const std::string calculators = text_of(file);
+  const std::string here = fs::current_path().string();
+  const bool job = extension == ".qbf";
+  const std::string scene = job ? fs::path(file).stem().string() + ".qod" : "scene.qod";
+  const Run j = run(jqx_studio, {file}, "",
+                    job ? "command 40004\nanswer Yes\ncommand 40007\n"
+                        : "command 40005\nfile " + here + "/scene.qod\ncommand 40007\n");
+  f.that(j.status == 0, "JqxStudio on " + file + " ends with status " + std::to_string(j.status));
+  f.that(text_of(file) == calculators, "JqxStudio's save changed " + file);
+  ASSERT_TRUE(exists(scene)) << "JqxStudio saved no " << scene << ":\n" << j.transcript;
+  Atoms got;
+  Cell cell;
+  cell.p.fill(std::nan(""));
+  std::string group;
+  for (const std::string& l : lines_of(text_of(scene))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.empty()) continue;
+    if (w[0] == "CELL" && w.size() >= 7)
+      for (int k = 0; k < 6; ++k) number(w[static_cast<std::size_t>(k + 1)], cell.p[static_cast<std::size_t>(k)]);
+    if (w[0] == "SPACEG" || w[0] == "SPGR") {
+      group.clear();
+      for (std::size_t k = 1; k < w.size(); ++k) group += (k > 1 ? " " : "") + w[k];
+    }
+    if (w[0] == "ATOM" && w.size() >= 6) {
+      Atom a;
+      a.name = w[1];
+      a.type = w[2];
+      if (!number(w[3], a.x) || !number(w[4], a.y) || !number(w[5], a.z)) a.x = a.y = a.z = std::nan("");
+      got.push_back(a);
+    }
+  }
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], cell.p[static_cast<std::size_t>(k)],
+           fx.cell.p[static_cast<std::size_t>(k)], half_unit(4));
+  f.that(group == "P 4 m m", "the scene's group is '" + group + "'");
+  f.that(got.size() == fx.atoms.size(), "the scene holds " + std::to_string(got.size()) + " atoms");
+  for (const Atom& w : fx.atoms) {
+    const auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) {
+      std::string p = a.name, q = w.name;
+      for (char& c : p) c = static_cast<char>(std::toupper(c));
+      for (char& c : q) c = static_cast<char>(std::toupper(c));
+      return p == q;
+    });
+    if (g == got.end()) {
+      f.that(false, w.name + " is not in the scene");
+      continue;
+    }
+    f.near(w.name + " x", g->x, w.x, half_unit(4) + half_unit(5));
+    f.near(w.name + " y", g->y, w.y, half_unit(4) + half_unit(5));
+    f.near(w.name + " z", g->z, w.z, half_unit(4) + half_unit(5));
+  }
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
       {"plover_save_over_calculator_job", 0, plover_save_over_calculator_job},
       {"calculator_qbf_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_QBF", ".qbf"); }},
       {"calculator_cif_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_CIF", ".cif"); }},
+      {"calculator_qod_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QOD", ".qod"); }},
+      {"calculator_qbf_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QBF", ".qbf"); }},
   };
 }
 
