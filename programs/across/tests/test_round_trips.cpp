@@ -2595,6 +2595,50 @@ void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const s
   }
 }
 
+// The calculator's simulated pattern (b_pat_x.PRF, Poisson counts as
+// observed) opened in Vireo-2006 and exported as XYS: every point and its
+// counts, and the sigma of each count (its square root: the PRF holds the
+// counts of a simulated measurement).  (Vireo-2006 writes a sigma of 0 for
+// every point of a PRF.)
+void calculator_prf_in_vireo2006(Found& f) {
+  const Fixture fx = partial_batio3();
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run made = run(tessor, {";" + fx.read + ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT;"});
+  ASSERT_EQ(made.status, 0) << made.screen;
+  const std::string prf = written(".prf", before);
+  ASSERT_FALSE(prf.empty()) << made.screen;
+  Points want;
+  for (const std::string& l : lines_of(text_of(prf))) {
+    const std::vector<double> v = numbers_of(l);
+    const std::vector<std::string> w = words_of(l);
+    if (v.size() != 5 || w.size() != 5 || w[0].find('.') == std::string::npos) continue;
+    want.x.push_back(v[0]);
+    want.y.push_back(v[1]);
+  }
+  ASSERT_GT(want.x.size(), 100u) << prf;
+  const Run out = vireo2006_export(prf, "", 40209, "prf.xys");
+  f.that(out.status == 0, "Vireo-2006 on " + prf + " ends with status " + std::to_string(out.status));
+  ASSERT_TRUE(exists("prf.xys")) << brtl_test::refusal_in(out.transcript);
+  std::vector<double> x, y, sigma;
+  for (const std::string& l : lines_of(text_of("prf.xys"))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || l.find('!') != std::string::npos) continue;
+    x.push_back(v[0]);
+    y.push_back(v[1]);
+    sigma.push_back(v[2]);
+  }
+  f.that(x.size() == want.x.size(), std::to_string(x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("2theta " + std::to_string(k + 1), x[k], want.x[k], half_unit(4));
+    f.near("count " + std::to_string(k + 1), y[k], want.y[k], half_unit(2));
+    f.near("sigma " + std::to_string(k + 1), sigma[k], std::sqrt(std::max(want.y[k], 1.0)), half_unit(3));
+    told += f.lines.size() - n;
+  }
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
@@ -2603,6 +2647,9 @@ std::vector<Row> hand_over_rows() {
       {"calculator_cif_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_CIF", ".cif"); }},
       {"calculator_qod_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QOD", ".qod"); }},
       {"calculator_qbf_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QBF", ".qbf"); }},
+      // Vireo-2006's sigma of a PRF pattern: the patterns' readers and
+      // exports are mended under issue 199.
+      {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
   };
 }
 
