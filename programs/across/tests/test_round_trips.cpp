@@ -2402,6 +2402,18 @@ std::vector<Row> dialect_rows() {
 // pattern against the first's, and the first program's file after the
 // second's save.
 
+// The file the calculator writes of a fixture's structure with `keywords`
+// after it (";CREATE_QBF", ...): the one file of the extension the run
+// made, "" none (the run's screen is told).
+std::string calculator_writes(const Fixture& fx, const std::string& keywords, const std::string& extension) {
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run made = run(tessor, {";" + fx.read + keywords + ";"});
+  const std::string file = made.status == 0 ? written(extension, before) : std::string();
+  EXPECT_FALSE(file.empty()) << made.screen;
+  return file;
+}
+
 // The atoms the calculator echoes as it reads the ATOM lines of a keyword
 // file named on its command line ("> ATOM: NA1 NA x y z B occ m = 4"):
 // coordinates and B of 6 decimals, the chemical occupancy of 4.
@@ -2445,12 +2457,8 @@ const Digits plover_job_digits{6, 0.0, 0.0, false, true, false};
 // as its chemical occupancy; and named b_CIF.qbf, it read b_CIF.QBF.)
 void plover_save_of_calculator_qbf(Found& f) {
   const Fixture fx = partial_batio3();
-  place(fx);
-  const std::vector<std::string> before = folder_names();
-  const Run made = run(tessor, {";" + fx.read + ";CREATE_QBF;"});
-  ASSERT_EQ(made.status, 0) << made.screen;
-  const std::string qbf = written(".qbf", before);
-  ASSERT_FALSE(qbf.empty()) << made.screen;
+  const std::string qbf = calculator_writes(fx, ";CREATE_QBF", ".qbf");
+  ASSERT_FALSE(qbf.empty());
   f.that(fs::path(qbf).extension() == ".QBF", "the calculator names its QBF " + qbf);
   const std::string calculators = text_of(qbf);
   Atoms want = fx.atoms;
@@ -2505,12 +2513,8 @@ void near_numbers(Found& f, const std::vector<double>& got, const std::vector<do
 // same start values of the job), to the digits the file holds.
 void calculator_file_in_plover(Found& f, const std::string& keyword, const std::string& extension) {
   const Fixture fx = partial_batio3();
-  place(fx);
-  const std::vector<std::string> before = folder_names();
-  const Run made = run(tessor, {";" + fx.read + ";" + keyword + ";"});
-  ASSERT_EQ(made.status, 0) << made.screen;
-  const std::string file = written(extension, before);
-  ASSERT_FALSE(file.empty()) << made.screen;
+  const std::string file = calculator_writes(fx, ";" + keyword, extension);
+  ASSERT_FALSE(file.empty());
   const std::string here = fs::current_path().string();
   const auto pattern_of = [&](const std::string& opened) {
     const std::string pattern = fs::path(opened).stem().string() + "_plovet.dat";
@@ -2535,12 +2539,8 @@ void calculator_file_in_plover(Found& f, const std::string& keyword, const std::
 // of the CIF, and the calculator's file stays as it was.
 void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const std::string& extension) {
   const Fixture fx = partial_batio3();
-  place(fx);
-  const std::vector<std::string> before = folder_names();
-  const Run made = run(tessor, {";" + fx.read + ";" + keyword + ";"});
-  ASSERT_EQ(made.status, 0) << made.screen;
-  const std::string file = written(extension, before);
-  ASSERT_FALSE(file.empty()) << made.screen;
+  const std::string file = calculator_writes(fx, ";" + keyword, extension);
+  ASSERT_FALSE(file.empty());
   const std::string calculators = text_of(file);
   const std::string here = fs::current_path().string();
   const bool job = extension == ".qbf";
@@ -2602,12 +2602,8 @@ void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const s
 // every point of a PRF.)
 void calculator_prf_in_vireo2006(Found& f) {
   const Fixture fx = partial_batio3();
-  place(fx);
-  const std::vector<std::string> before = folder_names();
-  const Run made = run(tessor, {";" + fx.read + ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT;"});
-  ASSERT_EQ(made.status, 0) << made.screen;
-  const std::string prf = written(".prf", before);
-  ASSERT_FALSE(prf.empty()) << made.screen;
+  const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
+  ASSERT_FALSE(prf.empty());
   Points want;
   for (const std::string& l : lines_of(text_of(prf))) {
     const std::vector<double> v = numbers_of(l);
