@@ -56,9 +56,9 @@ struct Run {
 // The program below the build folder with its arguments, in the current
 // folder (the row's own), its own HOME, settings folders and temporary
 // folder there; a windowed one answers from `queue` (the kit's queued
-// answers) and keeps its transcript.
+// answers) and keeps its transcript; `more_env` is set after these.
 Run run(const std::string& program, const std::vector<std::string>& args, const std::string& typed = "",
-        const std::string& queue = "") {
+        const std::string& queue = "", const std::vector<std::string>& more_env = {}) {
   const fs::path here = fs::current_path();
   fs::create_directories(here / ".home");
   fs::create_directories(here / ".tmp");
@@ -76,6 +76,7 @@ Run run(const std::string& program, const std::vector<std::string>& args, const 
     env.push_back("BRTL_KIT_QUEUE=" + (here / ".queue").string());
     env.push_back("BRTL_KIT_TRANSCRIPT=" + transcript_file);
   }
+  env.insert(env.end(), more_env.begin(), more_env.end());
   env = across_test::with_own_environment(env);
   std::vector<std::string> argv{exe(program)};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -2635,6 +2636,75 @@ void calculator_prf_in_vireo2006(Found& f) {
   }
 }
 
+// What Fennet's listing says of the reflections it read and the map it
+// made of them: the count used, the index ranges and the density's
+// extremes, mean and sigma, in the order the listing gives them.
+std::vector<double> fennet_summary(const std::string& listing) {
+  std::vector<double> v;
+  for (const std::string& l : lines_of(listing))
+    for (const char* key : {"Reflections used:", "H max =", "H min =", "K max =", "K min =", "L max =", "L min =",
+                            "Density Max:", "Density Min:", "Average Den:", "Sigma Den:"})
+      if (const std::size_t p = l.find(key); p != std::string::npos) {
+        const std::vector<double> n = numbers_of(l.substr(p + std::string(key).size()));
+        v.push_back(n.empty() ? std::nan("") : n[0]);
+      }
+  return v;
+}
+
+// Trimmel's merged reflections (thpp.int, of the SHELX file thpp.hkl) as the
+// reflection file of a Patterson map made by Fennet, or by Gavotte, which
+// runs Fennet on the control file: the map holds every reflection of the
+// file, as the same map of those reflections written one a line (h k l,
+// intensity, sigma) holds them, and Trimmel's file stays as it was.
+void trimmel_reflections_in_fourier(Found& f, bool gavotte) {
+  brtl_test::write_file("thpp.hkl", source_file("programs/trimmel/tests/data/thpp.hkl"));
+  const std::string cell = "6.9196 14.5749 9.7248 90 90.637 90";
+  brtl_test::write_file("thpp.red", " thpp\nINPFILthpp.hkl\nOUTFILthpp\nCELL " + cell +
+                                        "\nWAVE 0.71073\nSPGR P 1 21/n 1\nHKL_T 0\n");
+  const Run t = run("programs/trimmel/trimmel", {"thpp"}, "\n");
+  ASSERT_EQ(t.status, 0) << t.screen;
+  ASSERT_TRUE(exists("thpp.int")) << t.screen;
+  const std::string merged = text_of("thpp.int");
+  // The reflections of the .int file: its lines after the title, format
+  // and wavelength lines.
+  std::string plain;
+  std::size_t n = 0;
+  const std::vector<std::string> lines = lines_of(merged);
+  for (std::size_t k = 3; k < lines.size(); ++k) {
+    const std::vector<std::string> w = words_of(lines[k]);
+    if (w.size() < 5) continue;
+    plain += w[0] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + "\n";
+    ++n;
+  }
+  ASSERT_GT(n, 1000u);
+  brtl_test::write_file("plain.fou", plain);
+  const auto job = [&](const std::string& reflections) {
+    return "titl thpp\ncell " + cell + "\nspgr P 1 21/n 1\nfour patt fosq\nform h k l fo sf\nfile fou " + reflections +
+           "\nfile bin\nend\n";
+  };
+  brtl_test::write_file("plain.inp", job("plain.fou"));
+  const Run reference = run("programs/fennet/fennet", {"plain"});
+  ASSERT_EQ(reference.status, 0) << reference.screen;
+  const std::vector<double> want = fennet_summary(text_of("plain.fout"));
+  ASSERT_EQ(want.size(), 11u) << text_of("plain.fout");
+  f.near("reflections of the file one a line", want[0], static_cast<double>(n), 0);
+  brtl_test::write_file("merged.inp", job("thpp.int"));
+  const Run r = gavotte ? run("programs/gavotte/gavotte", {"merged.inp"}, "", "command 40024\n",
+                              {"PATH=" + exe("bin") + ":/usr/bin:/bin"})
+                        : run("programs/fennet/fennet", {"merged"});
+  const std::string program = gavotte ? "Gavotte" : "Fennet";
+  f.that(r.status == 0, program + " on Trimmel's file ends with status " + std::to_string(r.status) + ":\n" + r.screen);
+  f.that(!gavotte || r.transcript.find("argv=[\"fennet\", \"merged.inp\"]") != std::string::npos,
+         "Gavotte starts no Fennet:\n" + r.transcript);
+  f.that(exists("merged.bin"), program + " writes no map of Trimmel's file");
+  const std::vector<double> got = fennet_summary(text_of("merged.fout"));
+  static const char* names[] = {"reflections used", "H max", "H min", "K max", "K min", "L max", "L min",
+                                "density max", "density min", "average density", "sigma of the density"};
+  f.that(got.size() == want.size(), "the listing of Trimmel's file gives " + std::to_string(got.size()) + " values");
+  for (std::size_t k = 0; k < got.size() && k < want.size(); ++k) f.near(names[k], got[k], want[k], 0);
+  f.that(text_of("thpp.int") == merged, program + "'s run changed Trimmel's thpp.int");
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
@@ -2646,6 +2716,8 @@ std::vector<Row> hand_over_rows() {
       // Vireo-2006's sigma of a PRF pattern: the patterns' readers and
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
+      {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
+      {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
   };
 }
 
