@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_cif_syntax.h"
+#include "BRTL_IO_Formats_pcr.h"
 #include "across_run.h"
 #include "brtl_test_run.h"
 
@@ -2450,6 +2451,193 @@ Atoms calculator_on(Found& f, const std::string& job, const std::string& when) {
 // fields), read back through the calculator's echo.
 const Digits plover_job_digits{6, 0.0, 0.0, false, true, false};
 
+// ---------------------------------------------------------------------------
+// Crystals as sets of atoms in P 1: each atom's orbit under the operators of
+// its group (the positions inside the cell, a position reached twice kept
+// once), so that two programs that write the same crystal in other settings
+// or sites, or with site-weighted occupancies, are compared on what they
+// mean.
+
+struct Op {
+  M3 r{};
+  std::array<double, 3> t{};
+};
+
+// The operators of a CIF's symmetry loop ('x, y, z', '-y, x+1/2, z', ...).
+std::vector<Op> cif_operators(const std::string& cif) {
+  std::vector<Op> ops;
+  bool in_loop = false;
+  for (const std::string& l : lines_of(cif)) {
+    const std::vector<std::string> w = words_of(l);
+    if (!w.empty() && (w[0] == "_symmetry_equiv_pos_as_xyz" || w[0] == "_space_group_symop_operation_xyz")) {
+      in_loop = true;
+      continue;
+    }
+    if (!in_loop) continue;
+    if (w.empty() || w[0][0] == '_' || w[0] == "loop_") break;
+    std::string text = l.substr(l.find_first_not_of(' '));
+    if (text.front() == '\'' || text.front() == '"') text = text.substr(1, text.find(text.front(), 1) - 1);
+    Op op;
+    int row = 0;
+    double sign = 1, value = 0;
+    std::string digits;
+    const auto end_number = [&] {
+      if (digits.empty()) return;
+      const std::size_t slash = digits.find('/');
+      value = slash == std::string::npos ? std::stod(digits)
+                                         : std::stod(digits.substr(0, slash)) / std::stod(digits.substr(slash + 1));
+      op.t[static_cast<std::size_t>(row)] += sign * value;
+      digits.clear();
+      sign = 1;
+    };
+    for (const char c : text + ",") {
+      if (c == ' ') continue;
+      if (c == ',' || c == '+' || c == '-') {
+        end_number();
+        if (c == ',') ++row;
+        sign = c == '-' ? -1 : 1;
+        if (row > 2) break;
+        continue;
+      }
+      const char lc = static_cast<char>(std::tolower(c));
+      if (lc == 'x' || lc == 'y' || lc == 'z') {
+        op.r[static_cast<std::size_t>(row)][static_cast<std::size_t>(lc - 'x')] += sign;
+        sign = 1;
+      } else {
+        digits += c;
+      }
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// The operators of a group the library built (its rotations and
+// translations, centring and inversion included).
+std::vector<Op> library_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg) {
+  std::vector<Op> ops;
+  for (int k = 0; k < spg.Multiplicity && k < static_cast<int>(spg.SymOp.size()); ++k) {
+    Op op;
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) op.r[i][j] = spg.SymOp[static_cast<std::size_t>(k)].Rot[i][j];
+      op.t[i] = spg.SymOp[static_cast<std::size_t>(k)].Tr[i];
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// The distance of two coordinates modulo a whole cell.
+double cell_distance(double a, double b) {
+  const double d = wrapped(a - b);
+  return std::min(d, 1.0 - d);
+}
+
+// The positions of an atom's orbit inside the cell (within 1e-4 of one
+// another: one position).
+std::vector<std::array<double, 3>> orbit(const Atom& a, const std::vector<Op>& ops) {
+  std::vector<std::array<double, 3>> positions;
+  const std::array<double, 3> x{a.x, a.y, a.z};
+  for (const Op& op : ops) {
+    std::array<double, 3> y{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      y[i] = op.t[i];
+      for (std::size_t j = 0; j < 3; ++j) y[i] += op.r[i][j] * x[j];
+      y[i] = wrapped(y[i]);
+    }
+    const bool known = std::any_of(positions.begin(), positions.end(), [&](const std::array<double, 3>& p) {
+      return cell_distance(p[0], y[0]) < 1e-4 && cell_distance(p[1], y[1]) < 1e-4 && cell_distance(p[2], y[2]) < 1e-4;
+    });
+    if (!known) positions.push_back(y);
+  }
+  return positions;
+}
+
+// The crystal in P 1: an atom a position of each orbit, its name, type and
+// chemical occupancy kept.
+Atoms in_p1(const Atoms& atoms, const std::vector<Op>& ops) {
+  Atoms p1;
+  for (const Atom& a : atoms)
+    for (const std::array<double, 3>& y : orbit(a, ops)) {
+      Atom b = a;
+      b.x = y[0];
+      b.y = y[1];
+      b.z = y[2];
+      p1.push_back(b);
+    }
+  return p1;
+}
+
+// Two crystals in P 1 as sets: as many atoms, each atom of `want` at a
+// position of an atom of `got` of its type (any case) within `dx` of a
+// coordinate modulo the cell, of its chemical occupancy within `docc`.
+void compare_p1(Found& f, const Atoms& got, const Atoms& want, double dx, double docc) {
+  const auto same_type = [](std::string p, std::string q) {
+    for (char& c : p) c = static_cast<char>(std::toupper(c));
+    for (char& c : q) c = static_cast<char>(std::toupper(c));
+    return p == q;
+  };
+  f.that(got.size() == want.size(), "the crystal holds " + std::to_string(got.size()) + " atoms in P 1, written from " +
+                                        std::to_string(want.size()));
+  std::size_t told = 0;
+  for (const Atom& w : want) {
+    const auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) {
+      return same_type(a.type, w.type) && cell_distance(a.x, w.x) <= dx && cell_distance(a.y, w.y) <= dx &&
+             cell_distance(a.z, w.z) <= dx;
+    });
+    std::ostringstream at;
+    at << w.name << " (" << w.type << ") at " << w.x << " " << w.y << " " << w.z;
+    if (g == got.end()) {
+      if (told++ < 5) f.that(false, "no atom " + at.str());
+      continue;
+    }
+    const std::size_t before = f.lines.size();
+    if (told < 5) f.near("occupancy of " + at.str(), g->occ, w.occ, docc);
+    told += f.lines.size() - before;
+  }
+}
+
+// The crystal of a fixture's CIF in P 1, by the operators of the CIF.
+Atoms fixture_in_p1(const Fixture& fx) {
+  return in_p1(fx.atoms, cif_operators(fx.files.at(0).second));
+}
+
+// The calculator's PCR of a CIF (b_CIF.PCR, each occupancy written as the
+// chemical one times the site's multiplicity over the group's) read by the
+// library's PCR phase reader: its cell, and its atoms in P 1 (occupancies
+// as chemical: the written one times the group's multiplicity over the
+// orbit's) those of the CIF; the calculator's file is not changed by it.
+void calculator_pcr_in_library(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string pcr = calculator_writes(fx, ";CREATE_PCR", ".pcr");
+  ASSERT_FALSE(pcr.empty());
+  f.that(fs::path(pcr).extension() == ".PCR", "the calculator names its PCR " + pcr);
+  namespace io = BRTL_IO_Formats;
+  io::init_err_form();
+  io::FILE_LIST_TYPE lines;
+  io::File_To_Lines(pcr, lines);
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+  io::Read_PCR_Structure(lines.line, lines.nlines, cell, spg, list);
+  ASSERT_FALSE(io::err_form) << io::err_form_mess.tstr();
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], k < 3 ? cell.Cell[k] : cell.Ang[k - 3], fx.cell.p[k],
+           half_unit(5) + single(fx.cell.p[k]));
+  const std::vector<Op> ops = library_operators(spg);
+  f.that(!ops.empty(), "the reader builds no group");
+  Atoms got;
+  for (int k = 0; k < list.Atom_Count && k < static_cast<int>(list.Atoms.size()); ++k) {
+    const BRTL_Atom_TypeDef::ATOM_TYPE& a = list.Atoms[static_cast<std::size_t>(k)];
+    Atom b = iso(a.Label.tstr(), a.Chem_Symbol.tstr(), a.Coords[0], a.Coords[1], a.Coords[2], 0, a.Occ);
+    b.occ *= static_cast<double>(ops.size()) / static_cast<double>(std::max<std::size_t>(1, orbit(b, ops).size()));
+    got.push_back(b);
+  }
+  compare_p1(f, in_p1(got, ops), fixture_in_p1(fx), half_unit(5) + single(1.0),
+             ops.size() * (half_unit(5) + single(1.0)));
+}
+
 // The calculator's QBF of a CIF (b_CIF.QBF), opened in Plover and saved:
 // Save writes the code's b_CIF.qbf beside it, which the calculator, named
 // that file, reads as the crystal of the CIF (occupancies as chemical: the
@@ -2716,6 +2904,7 @@ std::vector<Row> hand_over_rows() {
       // Vireo-2006's sigma of a PRF pattern: the patterns' readers and
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
+      {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
       {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
       {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
   };
