@@ -2824,6 +2824,89 @@ void calculator_prf_in_vireo2006(Found& f) {
   }
 }
 
+// The points of a pattern file with three columns (X, Y, sigma; lines of
+// other counts and "!" lines left out).
+struct Sigma_Points {
+  std::vector<double> x, y, sigma;
+};
+Sigma_Points three_columns(const std::string& file) {
+  Sigma_Points p;
+  for (const std::string& l : lines_of(text_of(file))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || words_of(l).size() != 3 || l.find('!') != std::string::npos) continue;
+    p.x.push_back(v[0]);
+    p.y.push_back(v[1]);
+    p.sigma.push_back(v[2]);
+  }
+  return p;
+}
+
+// Parvel's G(r) file (r, G and its sigma a line after its heading) opened in
+// Vireo-2006 by its extension and exported as XYS: every point and its
+// sigma, within the digits of both files; Parvel's file unchanged.
+void parvel_gr_in_vireo2006(Found& f) {
+  brtl_test::write_file("rut.qbf", source_file("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf"));
+  const Run made = run(parvel, {"rut"}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists("rut.xys")) << made.screen;
+  const std::string parvels = text_of("rut.xys");
+  const Sigma_Points want = three_columns("rut.xys");
+  ASSERT_GT(want.x.size(), 1000u);
+  const Run out = vireo2006_export("rut.xys", "", 40209, "gr.xys");
+  f.that(out.status == 0, "Vireo-2006 on rut.xys ends with status " + std::to_string(out.status));
+  f.that(text_of("rut.xys") == parvels, "Vireo-2006 changed Parvel's rut.xys");
+  ASSERT_TRUE(exists("gr.xys")) << brtl_test::refusal_in(out.transcript);
+  const Sigma_Points got = three_columns("gr.xys");
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(3) + half_unit(4));
+    f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(6) + single(want.y[k]) + half_unit(4));
+    f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
+           half_unit(6) + single(want.sigma[k]) + half_unit(4));
+    told += f.lines.size() - n;
+  }
+}
+
+// The calculator's simulated pattern (b_pat_x.PRF) read by the older Vireo
+// (code 101) and exported by SAVE_AS_XY: every point and its count, the
+// calculator's file unchanged.  (The export holds the 12 reflection marks
+// of the file, at one negative value, instead of its 5,000 points.)
+void calculator_prf_in_older_vireo(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
+  ASSERT_FALSE(prf.empty());
+  const std::string calculators = text_of(prf);
+  Points want;
+  for (const std::string& l : lines_of(calculators)) {
+    const std::vector<double> v = numbers_of(l);
+    const std::vector<std::string> w = words_of(l);
+    if (v.size() != 5 || w.size() != 5 || w[0].find('.') == std::string::npos) continue;
+    want.x.push_back(v[0]);
+    want.y.push_back(v[1]);
+  }
+  ASSERT_GT(want.x.size(), 100u) << prf;
+  const Run r = older_vireo({"FILE " + prf + " 101", "SAVE_AS_XY"});
+  f.that(r.status == 0, "the older Vireo on " + prf + " ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.screen));
+  f.that(text_of(prf) == calculators, "the older Vireo changed " + prf);
+  const std::string xy = fs::path(prf).stem().string() + "_PRF.XY";
+  f.that(exists(xy), "no " + xy + " exported");
+  if (!exists(xy)) return;
+  const Points got = xy_points(text_of(xy));
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("2theta " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(4) + 0.5 * got.x_unit[k]);
+    f.near("count " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(2) + 0.5 * got.y_unit[k]);
+    told += f.lines.size() - n;
+  }
+}
+
 // What Fennet's listing says of the reflections it read and the map it
 // made of them: the count used, the index ranges and the density's
 // extremes, mean and sigma, in the order the listing gives them.
@@ -2905,6 +2988,11 @@ std::vector<Row> hand_over_rows() {
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
+      // Parvel's sigma of G(r) in Vireo-2006, and the older Vireo's export
+      // of a PRF: mended with the patterns' readers and exports under issue
+      // 199.
+      {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
+      {"calculator_prf_in_older_vireo", 199, calculator_prf_in_older_vireo},
       {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
       {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
   };
