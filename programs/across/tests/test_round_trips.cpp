@@ -2907,6 +2907,44 @@ void calculator_prf_in_older_vireo(Found& f) {
   }
 }
 
+// A folder of stand-ins for the outside programs a run starts (the
+// document opener the older Vireo's editor commands start), each ending at
+// once with status 0: the PATH that puts them first.
+std::string stand_in_path(const std::vector<std::string>& programs) {
+  fs::create_directories("standin");
+  for (const std::string& p : programs) {
+    brtl_test::write_file("standin/" + p, "#!/bin/sh\nexit 0\n");
+    fs::permissions("standin/" + p, fs::perms::owner_all);
+  }
+  return "PATH=" + (fs::current_path() / "standin").string() + ":/usr/bin:/bin";
+}
+
+// The calculator's PCR (b_CIF.PCR) opened with the older Vireo's Edit PCR
+// file (904), which reads its cell, wavelength and group, then PCR space
+// group info (1004): the window shows the group of the PCR, the one of the
+// CIF it was written from; the calculator's file stays as it was.  (The
+// item describes the group of the hkl dialog only: after a PCR it shows
+// nothing.)
+void calculator_pcr_in_older_vireo(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string pcr = calculator_writes(fx, ";CREATE_PCR", ".pcr");
+  ASSERT_FALSE(pcr.empty());
+  const std::string calculators = text_of(pcr);
+  const std::string here = fs::current_path().string();
+  const Run v = run(vireo, {}, "",
+                    "answer OK\ncommand 904\nanswer file " + here + "/" + pcr +
+                        "\ncommand 1004\ncommand 16385\nanswer Yes\nanswer OK\nanswer OK\n",
+                    {stand_in_path({"xdg-open"})});
+  f.that(v.status == 0, "the older Vireo ends with status " + std::to_string(v.status));
+  f.that(v.transcript.find("chosen=\"" + here + "/" + pcr + "\"") != std::string::npos,
+         "the older Vireo does not open " + pcr + ":\n" + v.transcript);
+  const std::size_t shown = v.transcript.find("title=\"PCR space group infos:\"");
+  f.that(shown != std::string::npos, "PCR space group info shows no group after " + pcr + " was opened");
+  f.that(shown != std::string::npos && v.transcript.find("P 4 m m", shown) != std::string::npos,
+         "PCR space group info does not show the group P 4 m m of " + pcr);
+  f.that(text_of(pcr) == calculators, "the older Vireo changed " + pcr);
+}
+
 // What Fennet's listing says of the reflections it read and the map it
 // made of them: the count used, the index ranges and the density's
 // extremes, mean and sigma, in the order the listing gives them.
@@ -2993,6 +3031,9 @@ std::vector<Row> hand_over_rows() {
       // 199.
       {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
       {"calculator_prf_in_older_vireo", 199, calculator_prf_in_older_vireo},
+      // The older Vireo's PCR group item after a PCR was opened: not filed
+      // yet; found with these rows.
+      {"calculator_pcr_in_older_vireo", 200, calculator_pcr_in_older_vireo},
       {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
       {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
   };
