@@ -2945,6 +2945,36 @@ void calculator_pcr_in_older_vireo(Found& f) {
   f.that(text_of(pcr) == calculators, "the older Vireo changed " + pcr);
 }
 
+// A file the calculator writes of a CIF (its PCR, QBF or CIF, under the
+// name it gives it: b_CIF.PCR ...) given to tjqx on its command line, then
+// the item that starts a program on the code's file of that kind: the
+// code is the file's name, the program (a stand-in) is handed the file as
+// it is named, and the calculator's file stays as it was.  (tjqx looked for
+// b_CIF.pcr: the code's programs started without the file.)
+void calculator_file_in_tjqx(Found& f, const std::string& keyword, const std::string& extension, int command,
+                             const std::string& program) {
+  const Fixture fx = partial_batio3();
+  const std::string file = calculator_writes(fx, ";" + keyword, extension);
+  ASSERT_FALSE(file.empty());
+  const std::string calculators = text_of(file);
+  const std::string here = fs::current_path().string();
+  const std::string path = stand_in_path({program, "x-terminal-emulator", "xterm"});
+  const Run t = run("programs/tjqx/tjqx", {here + "/" + file}, "",
+                    "command " + std::to_string(command) + "\ncommand 40002\n",
+                    {path, "ONDREL=" + here + "/standin/"});
+  f.that(t.status == 0, "tjqx ends with status " + std::to_string(t.status));
+  const std::string code = fs::path(file).stem().string();
+  f.that(t.transcript.find("part=4 text=\"" + code + "\"") != std::string::npos,
+         "tjqx does not show the code " + code + ":\n" + t.transcript);
+  bool handed = false;
+  for (const std::string& l : lines_of(t.transcript))
+    if (l.rfind("command argv=[", 0) == 0 && l.find(program) != std::string::npos &&
+        l.find(", \"" + file + "\"]") != std::string::npos)
+      handed = true;
+  f.that(handed, "tjqx does not start " + program + " on " + file + ":\n" + t.transcript);
+  f.that(text_of(file) == calculators, "tjqx's run changed " + file);
+}
+
 // What Fennet's listing says of the reflections it read and the map it
 // made of them: the count used, the index ranges and the density's
 // extremes, mean and sigma, in the order the listing gives them.
@@ -3034,6 +3064,10 @@ std::vector<Row> hand_over_rows() {
       // The older Vireo's PCR group item after a PCR was opened: not filed
       // yet; found with these rows.
       {"calculator_pcr_in_older_vireo", 200, calculator_pcr_in_older_vireo},
+      {"calculator_pcr_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_PCR", ".pcr", 40103, "quillet"); }},
+      {"calculator_qbf_in_tjqx", 0,
+       [](Found& f) { calculator_file_in_tjqx(f, "CREATE_QBF", ".qbf", 40107, "jqx_studio"); }},
+      {"calculator_cif_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_CIF", ".cif", 40141, "Dunlin"); }},
       {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
       {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
   };
