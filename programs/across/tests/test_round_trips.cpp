@@ -2870,6 +2870,60 @@ void parvel_gr_in_vireo2006(Found& f) {
   }
 }
 
+// Quenby's fit of a G(r) (ni_refine.prf: r, G observed, its sigma and G
+// calculated a line after its heading) opened in a Vireo and exported:
+// every point of the observed G(r), and in Vireo-2006's XYS its sigma, on
+// the scale both show G(r) in (G x 1000, "G(r) * 1000" on the older one's
+// axis); Quenby's file unchanged.  (Vireo-2006 exports the square root of
+// 1000 sigma, 7.0711 for 0.05; the older Vireo's export holds the observed
+// curve at its plot offset.)
+void quenby_fit_in_vireo(Found& f, bool older) {
+  brtl_test::write_file("ni_refine.qbf", source_file("programs/pdf/tests/data/refine/ni_refine.qbf"));
+  brtl_test::write_file("ni_obs.dat", source_file("programs/pdf/tests/data/refine/ni_obs.dat"));
+  const Run q = run(quenby, {"ni_refine"}, "\n");
+  ASSERT_EQ(q.status, 0) << q.screen;
+  ASSERT_TRUE(exists("ni_refine.prf")) << q.screen;
+  const std::string quenbys = text_of("ni_refine.prf");
+  Sigma_Points want;
+  for (const std::string& l : lines_of(quenbys)) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 4 || words_of(l).size() != 4) continue;
+    want.x.push_back(v[0]);
+    want.y.push_back(1000 * v[1]);
+    want.sigma.push_back(1000 * v[2]);
+  }
+  ASSERT_GT(want.x.size(), 800u);
+  Sigma_Points got;
+  if (older) {
+    const Run r = older_vireo({"FILE ni_refine.prf 101", "SAVE_AS_XY"});
+    f.that(r.status == 0, "the older Vireo ends with status " + std::to_string(r.status) + ":\n" +
+                              brtl_test::refusal_in(r.screen));
+    f.that(exists("ni_refine_prf.XY"), "no ni_refine_prf.XY exported");
+    const Points p = xy_points(exists("ni_refine_prf.XY") ? text_of("ni_refine_prf.XY") : "");
+    got.x = p.x;
+    got.y = p.y;
+  } else {
+    const Run r = vireo2006_export("ni_refine.prf", "", 40209, "fit.xys");
+    f.that(r.status == 0, "Vireo-2006 ends with status " + std::to_string(r.status));
+    f.that(exists("fit.xys"), "no fit.xys exported:\n" + brtl_test::refusal_in(r.transcript));
+    if (exists("fit.xys")) got = three_columns("fit.xys");
+  }
+  f.that(text_of("ni_refine.prf") == quenbys, "the Vireo changed Quenby's ni_refine.prf");
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(4));
+    // G of 6 decimals times 1000, shown with 4 (5 by the older one).
+    f.near("1000 G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(3) + half_unit(4) + single(want.y[k]) * 2);
+    if (!older)
+      f.near("1000 sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
+             half_unit(3) + half_unit(4) + single(want.sigma[k]) * 2);
+    told += f.lines.size() - n;
+  }
+}
+
 // The calculator's simulated pattern (b_pat_x.PRF) read by the older Vireo
 // (code 101) and exported by SAVE_AS_XY: every point and its count, the
 // calculator's file unchanged.  (The export holds the 12 reflection marks
@@ -3056,11 +3110,13 @@ std::vector<Row> hand_over_rows() {
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
-      // Parvel's sigma of G(r) in Vireo-2006, and the older Vireo's export
-      // of a PRF: mended with the patterns' readers and exports under issue
-      // 199.
+      // Parvel's and Quenby's sigma of G(r) in Vireo-2006, and the older
+      // Vireo's exports of a PRF and of a G(r) fit: mended with the
+      // patterns' readers and exports under issue 199.
       {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
       {"calculator_prf_in_older_vireo", 199, calculator_prf_in_older_vireo},
+      {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
+      {"quenby_fit_in_older_vireo", 199, [](Found& f) { quenby_fit_in_vireo(f, true); }},
       // The older Vireo's PCR group item after a PCR was opened: not filed
       // yet; found with these rows.
       {"calculator_pcr_in_older_vireo", 200, calculator_pcr_in_older_vireo},
