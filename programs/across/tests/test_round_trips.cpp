@@ -2924,6 +2924,36 @@ void quenby_fit_in_vireo(Found& f, bool older) {
   }
 }
 
+// The calculator's CIF of a structure (b_CIF.CIF: no profile in it) opened
+// in a Vireo, its pattern exported: the Vireo says that the file holds no
+// profile, before any export, exports nothing, and leaves the file as it
+// was.  (Vireo-2006 opened it without a word; its export then said only
+// that no profile is shown.)
+void calculator_cif_in_vireo(Found& f, bool older) {
+  const Fixture fx = partial_batio3();
+  const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
+  ASSERT_FALSE(cif.empty());
+  const std::string calculators = text_of(cif);
+  Run r;
+  if (older) {
+    brtl_test::write_file("run.cmd", command_file({"FILE " + cif + " 105", "SAVE_AS_XY"}));
+    r = run(vireo, {"run.cmd"}, "", "answer OK\nanswer OK\nanswer OK\n");
+  } else {
+    r = vireo2006_export(cif, "", 40209, "c.xys");
+  }
+  const std::string program = older ? "the older Vireo" : "Vireo-2006";
+  const std::size_t said = r.transcript.find("No profile data included in the CIF file");
+  const std::size_t export_box = r.transcript.find("nothing to export");
+  f.that(said != std::string::npos && (export_box == std::string::npos || said < export_box),
+         program + " does not say that " + cif + " holds no profile");
+  std::vector<std::string> exported;
+  for (const auto& e : fs::directory_iterator("."))
+    if (const std::string ext = e.path().extension().string(); ext == ".XY" || ext == ".xys")
+      exported.push_back(e.path().filename().string());
+  f.that(exported.empty(), program + " exports a pattern of " + cif);
+  f.that(text_of(cif) == calculators, program + " changed " + cif);
+}
+
 // The calculator's simulated pattern (b_pat_x.PRF) read by the older Vireo
 // (code 101) and exported by SAVE_AS_XY: every point and its count, the
 // calculator's file unchanged.  (The export holds the 12 reflection marks
@@ -3115,6 +3145,10 @@ std::vector<Row> hand_over_rows() {
       // patterns' readers and exports under issue 199.
       {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
       {"calculator_prf_in_older_vireo", 199, calculator_prf_in_older_vireo},
+      {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
+      // Vireo-2006's word on a CIF without a profile: its pdCIF reader is
+      // mended under issue 199.
+      {"calculator_cif_in_vireo2006", 199, [](Found& f) { calculator_cif_in_vireo(f, false); }},
       {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
       {"quenby_fit_in_older_vireo", 199, [](Found& f) { quenby_fit_in_vireo(f, true); }},
       // The older Vireo's PCR group item after a PCR was opened: not filed
