@@ -2570,7 +2570,8 @@ Atoms in_p1(const Atoms& atoms, const std::vector<Op>& ops) {
 
 // Two crystals in P 1 as sets: as many atoms, each atom of `want` at a
 // position of an atom of `got` of its type (any case) within `dx` of a
-// coordinate modulo the cell, of its chemical occupancy within `docc`.
+// coordinate modulo the cell, of its chemical occupancy within `docc` (not
+// compared for a negative `docc`: a file that holds none).
 void compare_p1(Found& f, const Atoms& got, const Atoms& want, double dx, double docc) {
   const auto same_type = [](std::string p, std::string q) {
     for (char& c : p) c = static_cast<char>(std::toupper(c));
@@ -2592,7 +2593,7 @@ void compare_p1(Found& f, const Atoms& got, const Atoms& want, double dx, double
       continue;
     }
     const std::size_t before = f.lines.size();
-    if (told < 5) f.near("occupancy of " + at.str(), g->occ, w.occ, docc);
+    if (told < 5 && docc >= 0) f.near("occupancy of " + at.str(), g->occ, w.occ, docc);
     told += f.lines.size() - before;
   }
 }
@@ -2767,21 +2768,9 @@ void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const s
            fx.cell.p[static_cast<std::size_t>(k)], half_unit(4));
   f.that(group == "P 4 m m", "the scene's group is '" + group + "'");
   f.that(got.size() == fx.atoms.size(), "the scene holds " + std::to_string(got.size()) + " atoms");
-  for (const Atom& w : fx.atoms) {
-    const auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) {
-      std::string p = a.name, q = w.name;
-      for (char& c : p) c = static_cast<char>(std::toupper(c));
-      for (char& c : q) c = static_cast<char>(std::toupper(c));
-      return p == q;
-    });
-    if (g == got.end()) {
-      f.that(false, w.name + " is not in the scene");
-      continue;
-    }
-    f.near(w.name + " x", g->x, w.x, half_unit(4) + half_unit(5));
-    f.near(w.name + " y", g->y, w.y, half_unit(4) + half_unit(5));
-    f.near(w.name + " z", g->z, w.z, half_unit(4) + half_unit(5));
-  }
+  // The scene's atoms in P 1 by the group it names (that of the CIF, told
+  // above); a scene holds no occupancy.
+  compare_p1(f, in_p1(got, cif_operators(fx.files.at(0).second)), fixture_in_p1(fx), half_unit(4) + half_unit(5), -1);
 }
 
 // The calculator's simulated pattern (b_pat_x.PRF, Poisson counts as
