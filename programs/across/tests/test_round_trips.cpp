@@ -1589,14 +1589,20 @@ std::string with_replaced(std::string text, const std::string& from, const std::
   return text;
 }
 
+// Parvel on a job of the tree copied as `code`.qbf: its G(r) file code.xys.
+void parvel_on(const std::string& job, const std::string& code) {
+  brtl_test::write_file(code + ".qbf", source_file(job));
+  const Run made = run(parvel, {code}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists(code + ".xys")) << made.screen;
+}
+
 // The README's neutron job, its G(r) calculated by Parvel and refined by
 // Quenby from a cell of 5.65: the refined job, read again, gives Parvel's
 // neutron G(r) and refines to the same cell.
 void refined_neutron_job(Found& f) {
-  brtl_test::write_file("nac.qbf", source_file("programs/pdf/tests/data/jobs/nacl_neutron.qbf"));
-  const Run made = run(parvel, {"nac"}, "\n");
-  ASSERT_EQ(made.status, 0) << made.screen;
-  ASSERT_TRUE(exists("nac.xys")) << made.screen;
+  parvel_on("programs/pdf/tests/data/jobs/nacl_neutron.qbf", "nac");
+  if (::testing::Test::HasFatalFailure()) return;
   std::string job = text_of("nac.qbf");
   job = with_replaced(job, "cell 5.6393 5.6393 5.6393", "cell 5.65 5.65 5.65");
   job = with_replaced(job, "RADIATION Neutrons\n", "RADIATION Neutrons\nPDFGETFILE nac.xys\nPDFFORMAT free\n");
@@ -1659,10 +1665,8 @@ void numbered_copy(Found& f) {
 // Parvel's G(r) file (XYDATA, a title, heading lines, then r, G, sigma)
 // read by the older Vireo's code-1 reader and exported: its points.
 void parvel_gr_in_older_vireo(Found& f) {
-  brtl_test::write_file("rut.qbf", source_file("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf"));
-  const Run made = run(parvel, {"rut"}, "\n");
-  ASSERT_EQ(made.status, 0) << made.screen;
-  ASSERT_TRUE(exists("rut.xys")) << made.screen;
+  parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
+  if (::testing::Test::HasFatalFailure()) return;
   const Points want = xy_points(text_of("rut.xys"));
   ASSERT_GT(want.x.size(), 1000u);
   const Run r = older_vireo({"FILE rut.xys 1", "SAVE_AS_XY"});
@@ -2773,6 +2777,20 @@ void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const s
   compare_p1(f, in_p1(got, cif_operators(fx.files.at(0).second)), fixture_in_p1(fx), half_unit(4) + half_unit(5), -1);
 }
 
+// The points of the calculator's simulated PRF: 2theta and the counts
+// as observed (the lines of five numbers, the first with a point).
+Points simulated_points(const std::string& prf) {
+  Points p;
+  for (const std::string& l : lines_of(prf)) {
+    const std::vector<double> v = numbers_of(l);
+    const std::vector<std::string> w = words_of(l);
+    if (v.size() != 5 || w.size() != 5 || w[0].find('.') == std::string::npos) continue;
+    p.x.push_back(v[0]);
+    p.y.push_back(v[1]);
+  }
+  return p;
+}
+
 // The calculator's simulated pattern (b_pat_x.PRF, Poisson counts as
 // observed) opened in Vireo-2006 and exported as XYS: every point and its
 // counts, and the sigma of each count (its square root: the PRF holds the
@@ -2782,14 +2800,7 @@ void calculator_prf_in_vireo2006(Found& f) {
   const Fixture fx = partial_batio3();
   const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
   ASSERT_FALSE(prf.empty());
-  Points want;
-  for (const std::string& l : lines_of(text_of(prf))) {
-    const std::vector<double> v = numbers_of(l);
-    const std::vector<std::string> w = words_of(l);
-    if (v.size() != 5 || w.size() != 5 || w[0].find('.') == std::string::npos) continue;
-    want.x.push_back(v[0]);
-    want.y.push_back(v[1]);
-  }
+  const Points want = simulated_points(text_of(prf));
   ASSERT_GT(want.x.size(), 100u) << prf;
   const Run out = vireo2006_export(prf, "", 40209, "prf.xys");
   f.that(out.status == 0, "Vireo-2006 on " + prf + " ends with status " + std::to_string(out.status));
@@ -2834,10 +2845,8 @@ Sigma_Points three_columns(const std::string& file) {
 // Vireo-2006 by its extension and exported as XYS: every point and its
 // sigma, within the digits of both files; Parvel's file unchanged.
 void parvel_gr_in_vireo2006(Found& f) {
-  brtl_test::write_file("rut.qbf", source_file("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf"));
-  const Run made = run(parvel, {"rut"}, "\n");
-  ASSERT_EQ(made.status, 0) << made.screen;
-  ASSERT_TRUE(exists("rut.xys")) << made.screen;
+  parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
+  if (::testing::Test::HasFatalFailure()) return;
   const std::string parvels = text_of("rut.xys");
   const Sigma_Points want = three_columns("rut.xys");
   ASSERT_GT(want.x.size(), 1000u);
@@ -2952,14 +2961,7 @@ void calculator_prf_in_older_vireo(Found& f) {
   const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
   ASSERT_FALSE(prf.empty());
   const std::string calculators = text_of(prf);
-  Points want;
-  for (const std::string& l : lines_of(calculators)) {
-    const std::vector<double> v = numbers_of(l);
-    const std::vector<std::string> w = words_of(l);
-    if (v.size() != 5 || w.size() != 5 || w[0].find('.') == std::string::npos) continue;
-    want.x.push_back(v[0]);
-    want.y.push_back(v[1]);
-  }
+  const Points want = simulated_points(calculators);
   ASSERT_GT(want.x.size(), 100u) << prf;
   const Run r = older_vireo({"FILE " + prf + " 101", "SAVE_AS_XY"});
   f.that(r.status == 0, "the older Vireo on " + prf + " ends with status " + std::to_string(r.status) + ":\n" +
