@@ -3020,6 +3020,32 @@ void calculator_pcr_in_older_vireo(Found& f) {
   f.that(text_of(pcr) == calculators, "the older Vireo changed " + pcr);
 }
 
+// The calculator's QBF of a CIF (b_CIF.QBF) opened in Orrery (File >
+// Open): the status bar shows the cell and the group of the CIF, and the
+// calculator's file stays as it was.
+void calculator_qbf_in_orrery(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string qbf = calculator_writes(fx, ";CREATE_QBF", ".qbf");
+  ASSERT_FALSE(qbf.empty());
+  const std::string calculators = text_of(qbf);
+  const std::string here = fs::current_path().string();
+  const Run o = run(orrery, {here + "/"}, "", "command 40007\nfile " + here + "/" + qbf + "\n");
+  f.that(o.status == 0, "Orrery ends with status " + std::to_string(o.status));
+  std::string cell_line, group;
+  for (const std::string& l : lines_of(o.transcript)) {
+    const std::string cell_key = "status window=0 part=2 text=\"", group_key = "status window=0 part=4 text=\"";
+    if (l.rfind(cell_key, 0) == 0) cell_line = l.substr(cell_key.size(), l.size() - cell_key.size() - 1);
+    if (l.rfind(group_key, 0) == 0) group = l.substr(group_key.size(), l.size() - group_key.size() - 1);
+  }
+  const std::vector<double> cell = numbers_of(cell_line);
+  f.that(cell.size() == 6, "Orrery shows no cell of " + qbf + ":\n" + o.transcript);
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < 6 && k < cell.size(); ++k)
+    f.near(std::string("cell ") + cell_names[k], cell[k], fx.cell.p[k], half_unit(4) + (k < 3 ? 0.0 : half_unit(2)));
+  f.that(group == "P 4 m m", "Orrery shows the group '" + group + "'");
+  f.that(text_of(qbf) == calculators, "Orrery changed " + qbf);
+}
+
 // A file the calculator writes of a CIF (its PCR, QBF or CIF, under the
 // name it gives it: b_CIF.PCR ...) given to tjqx on its command line, then
 // the item that starts a program on the code's file of that kind: the
@@ -3145,6 +3171,7 @@ std::vector<Row> hand_over_rows() {
       // The older Vireo's PCR group item after a PCR was opened: not filed
       // yet; found with these rows.
       {"calculator_pcr_in_older_vireo", 200, calculator_pcr_in_older_vireo},
+      {"calculator_qbf_in_orrery", 0, calculator_qbf_in_orrery},
       {"calculator_pcr_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_PCR", ".pcr", 40103, "quillet"); }},
       {"calculator_qbf_in_tjqx", 0,
        [](Found& f) { calculator_file_in_tjqx(f, "CREATE_QBF", ".qbf", 40107, "jqx_studio"); }},
