@@ -2826,11 +2826,11 @@ void calculator_prf_in_vireo2006(Found& f) {
 
 // The points of a pattern file with three columns (X, Y, sigma; lines of
 // other counts and "!" lines left out).
-struct Sigma_Points {
+struct SigmaPoints {
   std::vector<double> x, y, sigma;
 };
-Sigma_Points three_columns(const std::string& file) {
-  Sigma_Points p;
+SigmaPoints three_columns(const std::string& file) {
+  SigmaPoints p;
   for (const std::string& l : lines_of(text_of(file))) {
     const std::vector<double> v = numbers_of(l);
     if (v.size() != 3 || words_of(l).size() != 3 || l.find('!') != std::string::npos) continue;
@@ -2848,13 +2848,13 @@ void parvel_gr_in_vireo2006(Found& f) {
   parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
   if (::testing::Test::HasFatalFailure()) return;
   const std::string parvels = text_of("rut.xys");
-  const Sigma_Points want = three_columns("rut.xys");
+  const SigmaPoints want = three_columns("rut.xys");
   ASSERT_GT(want.x.size(), 1000u);
   const Run out = vireo2006_export("rut.xys", "", 40209, "gr.xys");
   f.that(out.status == 0, "Vireo-2006 on rut.xys ends with status " + std::to_string(out.status));
   f.that(text_of("rut.xys") == parvels, "Vireo-2006 changed Parvel's rut.xys");
   ASSERT_TRUE(exists("gr.xys")) << brtl_test::refusal_in(out.transcript);
-  const Sigma_Points got = three_columns("gr.xys");
+  const SigmaPoints got = three_columns("gr.xys");
   f.that(got.x.size() == want.x.size(),
          std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
   std::size_t told = 0;
@@ -2882,7 +2882,7 @@ void quenby_fit_in_vireo(Found& f, bool older) {
   ASSERT_EQ(q.status, 0) << q.screen;
   ASSERT_TRUE(exists("ni_refine.prf")) << q.screen;
   const std::string quenbys = text_of("ni_refine.prf");
-  Sigma_Points want;
+  SigmaPoints want;
   for (const std::string& l : lines_of(quenbys)) {
     const std::vector<double> v = numbers_of(l);
     if (v.size() != 4 || words_of(l).size() != 4) continue;
@@ -2891,7 +2891,7 @@ void quenby_fit_in_vireo(Found& f, bool older) {
     want.sigma.push_back(1000 * v[2]);
   }
   ASSERT_GT(want.x.size(), 800u);
-  Sigma_Points got;
+  SigmaPoints got;
   if (older) {
     const Run r = older_vireo({"FILE ni_refine.prf 101", "SAVE_AS_XY"});
     f.that(r.status == 0, "the older Vireo ends with status " + std::to_string(r.status) + ":\n" +
