@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_cif_syntax.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "across_run.h"
 #include "brtl_test_run.h"
@@ -2952,6 +2953,58 @@ void calculator_cif_in_vireo(Found& f, bool older) {
   f.that(text_of(cif) == calculators, program + " changed " + cif);
 }
 
+// The calculator's CIF of a structure imported into Vireo-2006's job of the
+// PDF program (Prepare a QBF file for Parvel, 40213, dialog 184: Import,
+// the CIF, Save as job.qbf): the job's cell, and its crystal in P 1 by the
+// group it names (its occupancies in the PDF program's units, the site's
+// multiplicity over the group's, taken as chemical), those of the CIF; the
+// calculator's file unchanged.
+void calculator_cif_in_vireo2006_pdf_job(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
+  ASSERT_FALSE(cif.empty());
+  const std::string calculators = text_of(cif);
+  const std::string here = fs::current_path().string();
+  const Run v = run(vireo2006, {}, "",
+                    "answer OK\ncommand 40213\nanswer dialog 184 press 1452\nanswer file " + here + "/" + cif +
+                        "\nanswer dialog 184 set 1707=job.qbf set 1700=1 press 1706\ncommand 40005\n");
+  f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+  f.that(text_of(cif) == calculators, "Vireo-2006 changed " + cif);
+  ASSERT_TRUE(exists("job.qbf")) << "Vireo-2006 writes no job of " << cif << ":\n" << v.transcript;
+  Cell cell;
+  cell.p.fill(std::nan(""));
+  std::string group;
+  Atoms got;
+  for (const std::string& l : lines_of(text_of("job.qbf"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.empty()) continue;
+    std::string key = w[0];
+    for (char& c : key) c = static_cast<char>(std::tolower(c));
+    if (key == "cell" && w.size() >= 7)
+      for (std::size_t k = 0; k < 6; ++k) number(w[k + 1], cell.p[k]);
+    if (key == "spgr") group = std::string(brtl::trim(l.substr(l.find(w[0]) + w[0].size())));
+    if (key == "atom" && w.size() >= 8) {
+      Atom a;
+      a.name = w[1];
+      a.type = w[2];
+      double b = 0;
+      if (!number(w[3], a.x) || !number(w[4], a.y) || !number(w[5], a.z) || !number(w[6], b) || !number(w[7], a.occ))
+        a.x = a.y = a.z = std::nan("");
+      got.push_back(a);
+    }
+  }
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], cell.p[k], fx.cell.p[k], half_unit(4));
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(group, spg);
+  const std::vector<Op> ops = library_operators(spg);
+  f.that(spg.Number == 99 && !ops.empty(), "the job's group '" + group + "' is not P 4 m m");
+  for (Atom& a : got)
+    a.occ *= static_cast<double>(ops.size()) / static_cast<double>(std::max<std::size_t>(1, orbit(a, ops).size()));
+  compare_p1(f, in_p1(got, ops), fixture_in_p1(fx), half_unit(5), ops.size() * half_unit(5));
+}
+
 // The calculator's simulated pattern (b_pat_x.PRF) read by the older Vireo
 // (code 101) and exported by SAVE_AS_XY: every point and its count, the
 // calculator's file unchanged.  (The export holds the 12 reflection marks
@@ -3166,6 +3219,7 @@ std::vector<Row> hand_over_rows() {
       // Vireo-2006's word on a CIF without a profile: its pdCIF reader is
       // mended under issue 199.
       {"calculator_cif_in_vireo2006", 199, [](Found& f) { calculator_cif_in_vireo(f, false); }},
+      {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
       {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
       {"quenby_fit_in_older_vireo", 199, [](Found& f) { quenby_fit_in_vireo(f, true); }},
       // The older Vireo's PCR group item after a PCR was opened: not filed
