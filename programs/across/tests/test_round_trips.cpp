@@ -2874,8 +2874,9 @@ void parvel_gr_in_vireo2006(Found& f) {
 // every point of the observed G(r), and in Vireo-2006's XYS its sigma, on
 // the scale both show G(r) in (G x 1000, "G(r) * 1000" on the older one's
 // axis); Quenby's file unchanged.  (Vireo-2006 exports the square root of
-// 1000 sigma, 7.0711 for 0.05; the older Vireo's export holds the observed
-// curve at its plot offset.)
+// 1000 sigma, 7.0711 for 0.05; the older Vireo's export held the
+// difference curve at its plot offset, the family's last slot holding
+// points.)
 void quenby_fit_in_vireo(Found& f, bool older) {
   brtl_test::write_file("ni_refine.qbf", source_file("programs/pdf/tests/data/refine/ni_refine.qbf"));
   brtl_test::write_file("ni_obs.dat", source_file("programs/pdf/tests/data/refine/ni_obs.dat"));
@@ -3007,8 +3008,9 @@ void calculator_cif_in_vireo2006_pdf_job(Found& f) {
 
 // The calculator's simulated pattern (b_pat_x.PRF) read by the older Vireo
 // (code 101) and exported by SAVE_AS_XY: every point and its count, the
-// calculator's file unchanged.  (The export holds the 12 reflection marks
-// of the file, at one negative value, instead of its 5,000 points.)
+// calculator's file unchanged.  (The export held the 12 reflection marks
+// of the file, at one negative value, instead of its 5,000 points: the
+// command file took the family's last slot for its pattern.)
 void calculator_prf_in_older_vireo(Found& f) {
   const Fixture fx = partial_batio3();
   const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
@@ -3210,18 +3212,17 @@ std::vector<Row> hand_over_rows() {
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
-      // Parvel's and Quenby's sigma of G(r) in Vireo-2006, and the older
-      // Vireo's exports of a PRF and of a G(r) fit: mended with the
+      // Parvel's and Quenby's sigma of G(r) in Vireo-2006: mended with the
       // patterns' readers and exports under issue 199.
       {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
-      {"calculator_prf_in_older_vireo", 199, calculator_prf_in_older_vireo},
+      {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},
       {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
       // Vireo-2006's word on a CIF without a profile: its pdCIF reader is
       // mended under issue 199.
       {"calculator_cif_in_vireo2006", 199, [](Found& f) { calculator_cif_in_vireo(f, false); }},
       {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
       {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
-      {"quenby_fit_in_older_vireo", 199, [](Found& f) { quenby_fit_in_vireo(f, true); }},
+      {"quenby_fit_in_older_vireo", 0, [](Found& f) { quenby_fit_in_vireo(f, true); }},
       // The older Vireo's PCR group item after a PCR was opened: not filed
       // yet; found with these rows.
       {"calculator_pcr_in_older_vireo", 200, calculator_pcr_in_older_vireo},
