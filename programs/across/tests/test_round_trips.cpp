@@ -3051,10 +3051,11 @@ std::string stand_in_path(const std::vector<std::string>& programs) {
 
 // The calculator's PCR (b_CIF.PCR) opened with the older Vireo's Edit PCR
 // file (904), which reads its cell, wavelength and group, then PCR space
-// group info (1004): the window shows the group of the PCR, the one of the
-// CIF it was written from; the calculator's file stays as it was.  (The
-// item describes the group of the hkl dialog only: after a PCR it shows
-// nothing.)
+// group info (1004) and the hkl list dialog (1006): the window shows the
+// group of the PCR, the one of the CIF it was written from, and the dialog
+// its cell, wavelength and group; the calculator's file stays as it was.
+// (The PCR's values were kept apart from the program's: the item showed
+// nothing, the dialog its own cell and P 1.)
 void calculator_pcr_in_older_vireo(Found& f) {
   const Fixture fx = partial_batio3();
   const std::string pcr = calculator_writes(fx, ";CREATE_PCR", ".pcr");
@@ -3063,7 +3064,8 @@ void calculator_pcr_in_older_vireo(Found& f) {
   const std::string here = fs::current_path().string();
   const Run v = run(vireo, {}, "",
                     "answer OK\ncommand 904\nanswer file " + here + "/" + pcr +
-                        "\ncommand 1004\ncommand 16385\nanswer Yes\nanswer OK\nanswer OK\n",
+                        "\ncommand 1004\ncommand 1006\nanswer dialog 29900 press 2\ncommand 16385\nanswer Yes\nanswer "
+                        "OK\nanswer OK\n",
                     {stand_in_path({"xdg-open"})});
   f.that(v.status == 0, "the older Vireo ends with status " + std::to_string(v.status));
   f.that(v.transcript.find("chosen=\"" + here + "/" + pcr + "\"") != std::string::npos,
@@ -3072,6 +3074,16 @@ void calculator_pcr_in_older_vireo(Found& f) {
   f.that(shown != std::string::npos, "PCR space group info shows no group after " + pcr + " was opened");
   f.that(shown != std::string::npos && v.transcript.find("P 4 m m", shown) != std::string::npos,
          "PCR space group info does not show the group P 4 m m of " + pcr);
+  std::string dialog;
+  for (const std::string& l : lines_of(v.transcript))
+    if (l.rfind("dialog 29900 ", 0) == 0) dialog = l;
+  f.that(!dialog.empty(), "the hkl list dialog is not shown");
+  // The cell of the CIF as the PCR writes it, the PCR's wavelength, group
+  // 99 selected.
+  for (const char* field : {"4=\"3.99050\"", "6=\"3.99050\"", "8=\"4.04120\"", "10=\"90.000\"", "16=\"1.54060\"",
+                            "22=\"99\""})
+    f.that(dialog.empty() || dialog.find(field) != std::string::npos,
+           std::string("the hkl list dialog does not show ") + field + " of " + pcr + ": " + dialog);
   f.that(text_of(pcr) == calculators, "the older Vireo changed " + pcr);
 }
 
@@ -3223,9 +3235,7 @@ std::vector<Row> hand_over_rows() {
       {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
       {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
       {"quenby_fit_in_older_vireo", 0, [](Found& f) { quenby_fit_in_vireo(f, true); }},
-      // The older Vireo's PCR group item after a PCR was opened: not filed
-      // yet; found with these rows.
-      {"calculator_pcr_in_older_vireo", 200, calculator_pcr_in_older_vireo},
+      {"calculator_pcr_in_older_vireo", 0, calculator_pcr_in_older_vireo},
       {"calculator_qbf_in_orrery", 0, calculator_qbf_in_orrery},
       {"calculator_pcr_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_PCR", ".pcr", 40103, "quillet"); }},
       {"calculator_qbf_in_tjqx", 0,
