@@ -2927,8 +2927,8 @@ void quenby_fit_in_vireo(Found& f, bool older) {
 // The calculator's CIF of a structure (b_CIF.CIF: no profile in it) opened
 // in a Vireo, its pattern exported: the Vireo says that the file holds no
 // profile, before any export, exports nothing, and leaves the file as it
-// was.  (Vireo-2006 opened it without a word; its export then said only
-// that no profile is shown.)
+// was.  (Vireo-2006 left a CIF named on its command line unopened without
+// a word; its export then said only that no profile is shown.)
 void calculator_cif_in_vireo(Found& f, bool older) {
   const Fixture fx = partial_batio3();
   const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
@@ -3229,9 +3229,7 @@ std::vector<Row> hand_over_rows() {
       {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
       {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},
       {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
-      // Vireo-2006's word on a CIF without a profile: its pdCIF reader is
-      // mended under issue 199.
-      {"calculator_cif_in_vireo2006", 199, [](Found& f) { calculator_cif_in_vireo(f, false); }},
+      {"calculator_cif_in_vireo2006", 0, [](Found& f) { calculator_cif_in_vireo(f, false); }},
       {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
       {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
       {"quenby_fit_in_older_vireo", 0, [](Found& f) { quenby_fit_in_vireo(f, true); }},
