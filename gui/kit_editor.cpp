@@ -104,13 +104,16 @@ bool write_editor(KitWindow* w, const std::string& file) {
   if (!e) return true;
   e->file = file;
   e->modified = false;
+  e->temporary = false;
   return true;
 }
 
 // Save As: a file chosen in a save dialog that asks before it replaces one.
 bool save_as(KitWindow* w) {
   Editor* e = w->editor();
-  std::string name = e->file;
+  // A file made for the moment is not proposed (the text would go where
+  // the close deletes it).
+  std::string name = e->temporary ? std::string() : e->file;
   bool chosen = false;
   over_editor(w, [&] { chosen = WSelectFile("All files|*.*|", SaveDialog | PromptOn, name, "Save As"); });
   if (!chosen || trim_right(name).empty() || !window(w->handle()) || !w->editor()) return false;
@@ -120,11 +123,12 @@ bool save_as(KitWindow* w) {
 // Save: into the file the text came from (the user's own edit of it, so
 // that file is no input of the run that an output may not replace).  A
 // file whose text could not be shown (a NUL byte, a file it may not read)
-// is never replaced by the empty view's text: the save goes to a file the
-// user chooses.
+// is never replaced by the empty view's text, and a file the program made
+// for the moment (a listing in its private folder, deleted when the window
+// closes) keeps nothing: the save goes to a file the user chooses.
 bool save(KitWindow* w) {
   Editor* e = w->editor();
-  if (e->file.empty() || e->unread) return save_as(w);
+  if (e->file.empty() || e->unread || e->temporary) return save_as(w);
   brtl::units::not_an_input(e->file);
   return write_editor(w, e->file);
 }
@@ -146,7 +150,9 @@ bool detail::editor_command(int handle, int id) {
 bool detail::editor_may_close(KitWindow* w, bool by_user) {
   Editor* e = w->editor();
   if (state().closing_quietly || !writable(e) || !e->modified) return true;
-  const std::string name = e->file.empty() ? std::string() : " to " + e->file;
+  // A file made for the moment is not named: the text goes where the user
+  // chooses.
+  const std::string name = e->file.empty() || e->temporary ? std::string() : " to " + e->file;
   over_editor(w, [&] {
     WMessageBox(by_user ? YesNoCancel : YesNo, QuestionIcon, 1, "Save the changes" + name + "?", w->title());
   });
@@ -207,6 +213,7 @@ void WEditFile(std::string_view file, int flags, int font) {
   Editor* e = w->editor();
   e->file = std::string(file);
   e->crlf = e->text.find("\r\n") != std::string::npos;
+  e->temporary = !file.empty() && brtl::sys::is_private_temp_file(brtl::sys::to_path(e->file));
   std::error_code ec;
   e->unread = !file.empty() && e->text.empty() && std::filesystem::exists(brtl::sys::to_path(e->file), ec) &&
               !(std::filesystem::is_regular_file(brtl::sys::to_path(e->file), ec) &&

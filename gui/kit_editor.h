@@ -34,7 +34,10 @@ constexpr int EditCloseCommand = 70003;
 // Without EditNoMenu the window gets a File menu and a tool bar: Save
 // (Ctrl+S) and Save As in a writable editor, Save As alone in a read-only
 // one, and Close.  Save writes the text into the file it was loaded from
-// (an unnamed text asks for a name first), Save As into a file chosen in a
+// (an unnamed text, and a file the program made for the moment in its
+// private folder, brtl::sys::unique_temp_file's, which is deleted after the
+// window, ask for a name first: not proposed, and not named in the
+// question at close), Save As into a file chosen in a
 // save dialog; the file is written beside and put in its place whole, and
 // a failed save says why in a box (the run then ends with status 1).
 // When the user closes a writable editor's window with changes not saved,

@@ -322,7 +322,10 @@ std::vector<std::string> IOsDirList(std::string_view folder, std::string_view pa
   for (const fs::directory_entry& e : it) {
     std::error_code ec2;
     if (e.is_directory(ec2)) continue;
-    if (fnmatch(pat.c_str(), e.path().filename().c_str(), FNM_PERIOD) == 0) names.push_back(e.path().filename().string());
+    // In either case, as the file dialogs filter: the calculator names its
+    // files nacl_CIF.PCR, which a list of "*.pcr" left out.
+    if (fnmatch(pat.c_str(), e.path().filename().c_str(), FNM_PERIOD | FNM_CASEFOLD) == 0)
+      names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;

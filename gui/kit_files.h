@@ -47,8 +47,9 @@ constexpr int DirCreate = 64;        // the user may make a new folder
 bool WSelectDir(int flags, std::string& folder, std::string_view title);
 
 // The number of files (not folders) in `folder` (blank: the current
-// folder) whose names match `pattern` ("*.prf"; "*" and "?" wildcards,
-// case-sensitive).  0 when the folder cannot be read.
+// folder) whose names match `pattern` ("*.prf"; "*" and "?" wildcards, in
+// either case: "*.prf" takes A.PRF too, as the file dialogs' filters do).
+// 0 when the folder cannot be read.
 int IOsDirCount(std::string_view folder, std::string_view pattern);
 // The names (without folder) of those files, in name order; empty when the
 // folder cannot be read.

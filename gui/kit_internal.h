@@ -68,6 +68,7 @@ struct Editor {
   bool modified = false;       // the user changed the text since it was loaded or saved
   bool has_menu = false;       // the kit gave the window the editor's File menu and tool bar
   bool unread = false;         // `file` exists but its text could not be shown (no text, unreadable)
+  bool temporary = false;      // `file` is one the program made for the moment (deleted after it)
 };
 
 // Menu bar, toolbars and status bar of a window (kit_menu.cpp).  The

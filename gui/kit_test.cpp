@@ -144,9 +144,7 @@ void use_environment_queue() {
     else if (kind == "close") {
       // "close W": the user closes window W through its frame, in order
       // with the other actions.
-      WIN_MESSAGE m{};
-      m.win = std::atoi(text.c_str());
-      user_action(detail::CloseActionType, m);
+      close_by_frame_in_turn(std::atoi(text.c_str()));
     }
     else if (kind == "type" || kind == "keys") {
       // "type W TEXT": the user types TEXT (a "\n" in it is the Enter key)
@@ -235,6 +233,12 @@ void close_by_frame(int handle) {
   ensure_started();
   if (KitWindow* w = window(handle)) w->close();
   pump(false);
+}
+
+void close_by_frame_in_turn(int handle) {
+  WIN_MESSAGE m{};
+  m.win = handle;
+  user_action(detail::CloseActionType, m);
 }
 
 void type_into_editor(int handle, std::string_view text) {

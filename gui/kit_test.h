@@ -155,6 +155,10 @@ int timer_interval(int id = 1);
 
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
+// The user closes window `handle` through its frame in turn with the other
+// actions of user_action ("close W" in a queue file): a window the program
+// opens while it runs.
+void close_by_frame_in_turn(int handle);
 // The user closes window `handle` through its frame while the program
 // waits for the next program it starts and waits for (IOsCommand with
 // ProcBlocked, IOsCommandWait): the close comes during that wait.

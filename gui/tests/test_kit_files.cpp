@@ -146,8 +146,9 @@ TEST_F(Kit, CountsTheFilesOfAFolderByPattern) {
     int count;
   };
   const Case cases[] = {
-      {"d", "*.prf", 2},  // not the folder sub.prf, not A.PRF, not the hidden one
-      {"d", "*.qfw", 1}, {"d", "*", 5},     {"d/", "?.prf", 2},
+      {"d", "*.prf", 3},  // A.PRF too; not the folder sub.prf, not the hidden one
+      {"d", "*.PRF", 3}, {"d", "*.Prf", 3},
+      {"d", "*.qfw", 1}, {"d", "*", 5},     {"d/", "?.prf", 3},
       {"d", "*.xyz", 0}, {"gone", "*", 0},  {"", "*.prf", 0},  // blank: the current folder
   };
   for (const Case& c : cases) {
@@ -155,7 +156,7 @@ TEST_F(Kit, CountsTheFilesOfAFolderByPattern) {
     EXPECT_EQ(kit::IOsDirCount(c.folder, c.pattern), c.count);
   }
   // The same files by name, sorted.
-  EXPECT_EQ(kit::IOsDirList("d", "*.prf"), (std::vector<std::string>{"a.prf", "b.prf"}));
+  EXPECT_EQ(kit::IOsDirList("d", "*.prf"), (std::vector<std::string>{"A.PRF", "a.prf", "b.prf"}));
   EXPECT_EQ(kit::IOsDirList("d", "*"), (std::vector<std::string>{"A.PRF", "a.prf", "b.prf", "c.qfw", "x.prf.bak"}));
   EXPECT_TRUE(kit::IOsDirList("gone", "*").empty());
 }

@@ -305,6 +305,20 @@ std::filesystem::path unique_temp_file(std::string_view stem) {
   return std::filesystem::path(buf.data());
 }
 
+bool is_private_temp_file(const std::filesystem::path& file) {
+  std::filesystem::path dir;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    dir = g_private_dir;
+  }
+  if (dir.empty() || file.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return false;
+  const std::filesystem::path at = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  return !ec && at.parent_path() == folder;
+}
+
 std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::string_view stem) {
   // The file takes the place of a user's file: it is made with the mode an
   // ordinary new file gets (0666 less the umask), not mkstemp's 0600.

@@ -101,6 +101,10 @@ void set_private_dir_made_hook(void (*hook)(const std::filesystem::path&));
 // a unique suffix (stem: letters, digits, '_' and '-' are kept, any other
 // character becomes '_').  Empty path when it cannot be made.
 std::filesystem::path unique_temp_file(std::string_view stem);
+// True when `file` lies in the private folder of this process (a file
+// unique_temp_file made for the moment, which the run deletes): no file a
+// user keeps.  False when no private folder was made.
+bool is_private_temp_file(const std::filesystem::path& file);
 
 // A new empty file in `folder` named `stem` + "-" + a unique suffix (used to
 // write a replacement beside a file and rename it over the file), made with

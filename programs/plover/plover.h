@@ -112,9 +112,17 @@ bool Write_Template();
 void Read_Job_File();
 // Writes the job as a QBF job file to the job-file name made from the code;
 // with a blank code the name comes from the save dialog (none chosen:
-// nothing written).  A file that cannot be written gives a message and
-// Job_Status 1.
-void Write_Job_File();
+// nothing written).  Where the file of the code holds a line the job file
+// is not made of (line_not_written: another program's job), that file is
+// left as it is and the name comes from the save dialog too, the code
+// becoming the chosen file's.  A file that cannot be written gives a
+// message and Job_Status 1.  True when the job file was written.
+bool Write_Job_File();
+// The first line of `file` that is none of the lines a job file or the
+// template is made of ("line 1: TITL sodium chloride"), or the reason it
+// does not read as text; empty when every line is one of them (blank lines
+// too).
+std::string line_not_written(const std::string& file);
 // The job file (the one open, or one the run has opened) that the output
 // `file` is, by name or through a link; empty when it is none.  A job file
 // is saved again by the window and so is no input of the run to the

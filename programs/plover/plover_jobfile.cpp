@@ -708,11 +708,18 @@ bool write_job_lines(const std::string& file) {
     out.push_back(brtl::fmt::format_line("(A,F12.3)", {"RandomB ", job.box}));
   }
   const int n = std::min<int>(job.atoms.Atom_Count, static_cast<int>(job.atoms.Atoms.size()));
+  // The job holds site-weighted occupancies (a full site its multiplicity
+  // over the general one): the line says so, for every reader of the job
+  // (the calculator takes an Atom line's occupancy as chemical without it,
+  // and read a full site of F m -3 m as 1/48 of one).  Each number is
+  // written with the decimals it needs to read back as the job holds it
+  // (1/48 in f12.4 came back as 0.9984 of the site).
+  if (n > 0) out.push_back("OCC_TYPE 1");
   for (int i = 0; i < n; ++i) {
     const auto& a = job.atoms.Atoms[static_cast<std::size_t>(i)];
-    out.push_back(brtl::fmt::format_line("(A,A8,A4,3F14.4,2F12.4)",
-                                         {"Atom ", a.Label, a.Chem_Symbol, a.Coords[0], a.Coords[1], a.Coords[2],
-                                          a.Biso, a.Occ}));
+    out.push_back(brtl::fmt::format_line("(A,A8,A4)", {"Atom ", a.Label, a.Chem_Symbol}) +
+                  exact_field(a.Coords[0], 14, 4) + exact_field(a.Coords[1], 14, 4) + exact_field(a.Coords[2], 14, 4) +
+                  exact_field(a.Biso, 12, 4) + exact_field(a.Occ, 12, 4));
     free.push_back({static_cast<long long>(out.size()), 5, 13});  // the label
   }
   return write_all(file, out, free);
@@ -731,13 +738,60 @@ bool write_template_lines(const std::string& file, std::string_view pattern_file
   return write_all(file, out, name);
 }
 
-void Write_Job_File() {
+namespace {
+
+// The keywords of the lines the job file and the template are made of; a
+// group given on Symm lines or a Spaceg line is written again whole (Genr
+// lines, Spgr).
+constexpr std::array<std::string_view, 18> written_keywords{
+    "TITLE",   "CELL",   "SPGR",   "GENR",    "JOBTYPE", "LAMBDA",   "UVWX", "PATTERN", "BACKGD",
+    "SIZE_LG", "REFLIST", "POWFILE", "SUPCEL", "RANDOMB", "OCC_TYPE", "ATOM", "SYMM",    "SPACEG"};
+
+}  // namespace
+
+std::string line_not_written(const std::string& file) {
+  brtl::units::InputFile in(brtl::sys::to_path(file), std::ios::binary);
+  std::size_t number = 0;
+  for (std::string l; std::getline(in, l);) {
+    ++number;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const std::string_view t = brtl::trim(l);
+    if (t.empty()) continue;
+    const std::string word = brtl::upper(std::string(t.substr(0, t.find_first_of(" \t"))));
+    if (std::find(written_keywords.begin(), written_keywords.end(), word) == written_keywords.end())
+      return "line " + std::to_string(number) + ": " + std::string(t.substr(0, 40));
+  }
+  // A file that does not read as text (a NUL byte, an endless line) is no
+  // job of Plover's either.
+  if (!in.fault().empty()) return in.fault();
+  return {};
+}
+
+bool Write_Job_File() {
   if (!job.code.trimmed().empty()) {
     job.job_file = std::string(job.code.trimmed()) + ".qbf";
+    // The file Save would replace (the job read, or the job beside the CIF
+    // read) is another program's job where it holds lines the job file is
+    // not made of (the calculator's TITL, WAVE, CONN, GEN_HKL, ...): it is
+    // left as it is, and the job goes where the user chooses (the dialog
+    // proposes no name, and asks before it replaces a file).
+    const std::string target(job.job_file.trimmed());
+    std::error_code ec;
+    if (fs::is_regular_file(brtl::sys::to_path(target), ec) && !line_not_written(target).empty()) {
+      const std::optional<std::string> chosen =
+          select_file_save("Powder Pattern Calculation File|*.qbf|", "",
+                           "Save the job as: " + target + " holds lines of another program and stays as it is");
+      if (!chosen) return false;
+      job.job_file = name_part(*chosen);
+      // The job is the chosen file's from now on: Save writes it again.
+      const std::string name(job.job_file.trimmed());
+      const std::size_t dot = name.rfind('.');
+      job.code = dot == std::string::npos ? name : name.substr(0, dot);
+    }
   } else {
     const std::optional<std::string> chosen =
         select_file_save("Powder Pattern Calculation File|*.qbf;*.cif|", "", "Powder Pattern Calculation");
-    if (!chosen) return;
+    if (!chosen) return false;
     job.job_file = name_part(*chosen);
   }
   const std::string file(job.job_file.trimmed());
@@ -745,12 +799,14 @@ void Write_Job_File() {
   if (!has_operators(job.spg)) {
     Show_Error_Message("The job has no space group: the job file " + file + " is not written!");
     Job_Status = 1;
-    return;
+    return false;
   }
   if (!write_job_lines(file)) {
     Show_Error_Message("The job file " + file + " cannot be written" + write_reason(file) + "!");
     Job_Status = 1;
+    return false;
   }
+  return true;
 }
 
 bool Select_Job_File() {

@@ -445,7 +445,11 @@ void Put_Job_In_Dialog() {
       kit::WGridPutCellString(1034, 2, i, a.Chem_Symbol.trimmed());
       for (int c = 0; c < 3; ++c) kit::WGridPutCellReal(1034, c + 3, i, a.Coords[c], "(F10.4)");
       kit::WGridPutCellReal(1034, 6, i, a.Biso, "(F12.4)");
-      kit::WGridPutCellReal(1034, 7, i, a.Occ, "(F10.4)");
+      // The site-weighted occupancy with the decimals it needs: the form is
+      // what Calculate and Save read, and a full site of F m -3 m shown as
+      // 0.0208 (1/48 to four decimals) was saved and calculated as 0.9984
+      // of the site.
+      kit::WGridPutCellString(1034, 7, i, form_text(a.Occ, 10, 4));
     }
     for (int i = n + 1; i <= 5; ++i)
       for (int c = 1; c <= 7; ++c) kit::WGridStateCell(1034, c, i, kit::FieldReadOnly);
@@ -537,9 +541,10 @@ void Do_Menu_Command(int command) {
       New_Job();
       break;
     case cmd_close:
+      // The form is cleared once its job is saved: a save dialog cancelled
+      // keeps it.
       if (Get_Job_From_Dialog()) {
-        Write_Job_File();
-        if (Job_Status == 0) {
+        if (Write_Job_File()) {
           New_Job();
           Set_Job_Controls(0);
         }

@@ -602,12 +602,15 @@ void analyse_first_argument() {
     brtl::stop(0);
   }
 
-  input_file_name = first_arg;
+  // The file named is the argument as given (the argument in upper case,
+  // which the actions are compared in, named Job.QBF for Job.qbf where both
+  // exist); its extension is compared in upper case.
+  input_file_name = trimmed(cmd_arg[1]);
   if (brtl::sys::extension_point(input_file_name) != std::string::npos) {
     std::size_t q1 = input_file_name.find('"'), q2 = input_file_name.rfind('"');
     if (q1 != std::string::npos && q2 > q1) input_file_name = input_file_name.substr(q1 + 1, q2 - q1 - 1);
     const std::size_t dot_of_name = brtl::sys::extension_point(input_file_name);
-    std::string ext = dot_of_name == std::string::npos ? std::string() : input_file_name.substr(dot_of_name + 1);
+    std::string ext = dot_of_name == std::string::npos ? std::string() : upper(input_file_name.substr(dot_of_name + 1));
     if (ext == "QBF") INPUT_QBF = true;
     if (ext == "OOL") OOL_switch = true;
   } else {
@@ -639,9 +642,15 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     keyword_typed = true;
   }
   KEYWORD_RUN_STARTS();
-  name = L_CASE_STRING(name);
-  std::size_t dot = name.find('.');
-  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  // The file is opened under the name given: the extension alone, in lower
+  // case, chooses the road (the name lowered opened Job.QBF for Job.qbf
+  // where both exist; the resolver falls back to another case only where
+  // the name given names no file).
+  const std::size_t dot = brtl::sys::extension_point(name);
+  const std::string ext = dot == std::string::npos ? std::string() : L_CASE_STRING(name.substr(dot + 1));
+  // The files written after the input are named after its name in lower
+  // case, as they always were (thpp_ins.QBF of THPP.ins).
+  const std::string out = L_CASE_STRING(name);
   WRITE_INFO(" ");
   WRITE_INFO("  Input TESSOR file: " + name);
   WRITE_INFO(" ");
@@ -671,15 +680,15 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       }
     }
     // The files the settings or the command line ask for.
-    if (create_QBF) CREATE_QBF_FILE(name, ext);
-    if (create_INS) CREATE_INS_FILE(name, ext);
+    if (create_QBF) CREATE_QBF_FILE(out, ext);
+    if (create_INS) CREATE_INS_FILE(out, ext);
     if (create_PCR) {
       PCR_REQUEST.multi = PCR_REQUEST.multi || keyword_create_PCR_multi;
-      CREATE_PCR_FILE(name, ext);
+      CREATE_PCR_FILE(out, ext);
     }
-    if (create_QOD) CREATE_QOD_FILE(name, ext);
+    if (create_QOD) CREATE_QOD_FILE(out, ext);
     if (ext != "cel") {
-      if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, ext);
+      if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(out, ext);
       if (create_CEL) CREATE_CEL_FROM_CIF();
       if (create_CIF) CREATE_CIF_FROM_STRUCT();
       if (create_ACE) CREATE_ACE_FROM_CIF();
@@ -695,14 +704,14 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     if (!FILE_READ_OK) END_OF_PROGRAM(1);
     STOP_AFTER_REFUSED_INPUT(name);
     // The files the settings or the command line ask for.
-    if (create_QBF) CREATE_QBF_FILE(name, ext);
-    if (create_INS) CREATE_INS_FILE(name, ext);
+    if (create_QBF) CREATE_QBF_FILE(out, ext);
+    if (create_INS) CREATE_INS_FILE(out, ext);
     if (create_PCR) {
       PCR_REQUEST.multi = PCR_REQUEST.multi || keyword_create_PCR_multi;
-      CREATE_PCR_FILE(name, ext);
+      CREATE_PCR_FILE(out, ext);
     }
-    if (create_QOD) CREATE_QOD_FILE(name, ext);
-    if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, ext);
+    if (create_QOD) CREATE_QOD_FILE(out, ext);
+    if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(out, ext);
     if (create_ACE) CREATE_ACE_FROM_CIF();
     if (create_CEL) CREATE_CEL_FROM_CIF();
     if (extract_RES_HKL) {

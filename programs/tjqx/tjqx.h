@@ -121,6 +121,11 @@ void start_command(const std::vector<std::string>& argv, int flags);
 // without one) starts no terminal: status part 2 names it.
 void launch_program(std::string_view program, int flags, const std::vector<std::string>& args = {},
                     bool console = false);
+// The file of the code that `name` (the code and an extension) names: the
+// name itself where that file exists, else the file whose name differs
+// from it in case alone (the calculator writes nacl_CIF.PCR where the
+// toolbar asks for the code's .pcr); empty when there is none.
+std::string code_file(const std::string& name);
 void run_refinement();
 void run_vireo(bool always);
 void run_vireo_2006(bool always);

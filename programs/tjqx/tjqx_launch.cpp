@@ -19,17 +19,14 @@ namespace fs = std::filesystem;
 
 std::string trim(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
-bool exists(const std::string& name) {
-  std::error_code ec;
-  return fs::is_regular_file(brtl::sys::to_path(name), ec);
-}
+bool exists(const std::string& name) { return !code_file(name).empty(); }
 
 std::string code() { return trim(state().code_name); }
 
-// The first of the names that exists, or "".
+// The first of the names whose file exists, as it is named there, or "".
 std::string first_existing(const std::vector<std::string>& names) {
   for (const auto& n : names)
-    if (exists(n)) return n;
+    if (std::string f = code_file(n); !f.empty()) return f;
   return {};
 }
 
@@ -51,6 +48,13 @@ std::string before_new(const std::string& c) {
 }
 
 }  // namespace
+
+std::string code_file(const std::string& name) {
+  std::error_code ec;
+  if (fs::is_regular_file(brtl::sys::to_path(name), ec)) return name;
+  const std::string found = brtl::sys::resolve_file_name(name);
+  return fs::is_regular_file(brtl::sys::to_path(found), ec) ? found : std::string();
+}
 
 std::vector<std::string> launch_argv(std::string_view program, const std::vector<std::string>& args, bool console) {
   const Toolbar_State& s = state();
@@ -137,19 +141,20 @@ void run_vesta(bool always) {
   const std::string vesta = trim(state().vesta_program);
   if (c.find("_new") != std::string::npos) {
     const std::string b = before_new(c);
-    if (exists(b + ".vesta")) return launch_program(vesta, 0, {exists(b + ".cif") ? b + ".vesta" : c + ".vesta"});
+    if (exists(b + ".vesta"))
+      return launch_program(vesta, 0, {exists(b + ".cif") ? code_file(b + ".vesta") : c + ".vesta"});
   } else if (exists(c + ".vesta")) {
-    return launch_program(vesta, 0, {c + ".vesta"});
+    return launch_program(vesta, 0, {code_file(c + ".vesta")});
   }
   start_first(vesta, {c + ".cif", c + ".pgrid", c + "1.mcif", c + "2.mcif", c + "3.mcif"}, always);
 }
 
 void run_fennet_series() {
   const std::string c = code();
-  if (exists(c + ".inp")) return launch_program("fennet", 3, {c + ".inp"});
+  if (exists(c + ".inp")) return launch_program("fennet", 3, {code_file(c + ".inp")});
   for (int i = 1; i <= 9; ++i) {
-    const std::string f = c + "_" + std::to_string(i) + ".inp";
-    if (!exists(f)) return;
+    const std::string f = code_file(c + "_" + std::to_string(i) + ".inp");
+    if (f.empty()) return;
     launch_program("fennet", 3, {f});
   }
 }
@@ -165,7 +170,7 @@ void run_dysnomia(std::string_view name, bool use_prf) {
   else
     argv.push_back(prog);
   const std::string n = trim(name);
-  if (!n.empty() && use_prf && exists(n + ".prf") && exists(n + ".mem")) argv.push_back(n + ".prf");
+  if (!n.empty() && use_prf && exists(n + ".prf") && exists(n + ".mem")) argv.push_back(code_file(n + ".prf"));
   start_command(argv, 0);
 }
 
@@ -183,6 +188,7 @@ void run_refinement() {
   if (c.empty()) {
     launch_program(prog, 0, {}, !windowed);
   } else if (!exists(c + ".pcr")) {
+    // No control file of the code in either case of its extension.
     s.code_name.clear();
     launch_program(prog, 0);
   } else if (!first_existing({c + ".dat", c + ".xys", c + ".uxd", c + ".udf", c + ".csv", c + ".xrdml", c + ".int"})
@@ -192,7 +198,7 @@ void run_refinement() {
     // Several patterns in the control file?
     bool several = false;
     {
-      brtl::units::InputFile f(brtl::sys::to_path(c + ".pcr"));
+      brtl::units::InputFile f(brtl::sys::to_path(code_file(c + ".pcr")));
       std::string l;
       for (int n = 0; n < 5 && std::getline(f, l); ++n) {
         const std::string head = l.substr(0, std::min<std::size_t>(20, l.size()));

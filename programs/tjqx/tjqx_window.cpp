@@ -25,10 +25,7 @@ const int tool_items[3] = {40117, 40112, 40114};
 
 std::string trim(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
-bool exists(const std::string& name) {
-  std::error_code ec;
-  return fs::is_regular_file(brtl::sys::to_path(name), ec);
-}
+bool exists(const std::string& name) { return !code_file(name).empty(); }
 
 std::string code() { return trim(state().code_name); }
 
@@ -227,7 +224,7 @@ void start_on(const std::string& program, std::initializer_list<const char*> ext
   if (!c.empty())
     for (const char* e : exts)
       if (exists(c + e)) {
-        args = {c + e};
+        args = {code_file(c + e)};
         if (dummy) args.push_back("DUMMY");
         break;
       }
@@ -411,8 +408,8 @@ void handle_menu_command(int id) {
     case 40140: buffer_file_dialog(); break;
     case 40132:
       if (c.empty()) cifstitch_dialog();
-      else if (exists(c + ".buf")) launch_program("Cifstitch", 0, {c + ".buf"}, true);
-      else if (exists(c + ".cif")) launch_program("Cifstitch", 0, {c + ".cif"}, true);
+      else if (exists(c + ".buf")) launch_program("Cifstitch", 0, {code_file(c + ".buf")}, true);
+      else if (exists(c + ".cif")) launch_program("Cifstitch", 0, {code_file(c + ".cif")}, true);
       else cifstitch_dialog();
       update_file_kind_menu();
       break;

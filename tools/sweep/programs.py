@@ -256,6 +256,12 @@ PROGRAMS = {
              "ends": False, "vary": ["submatrix.qbf", "corundum.cif"], "argv": ["submatrix.qbf"], "stdin": "",
              "structure_written": "out.cif",
              "asks": {"out.cif": "CREATE_CIF out", "out_CIF.PCR": "CREATE_PCR out", "out_CIF.QBF": "CREATE_QBF out"}},
+            # A job named beside another in another case of its name (the
+            # calculator's CREATE_QBF writes Job.QBF, Plover's Save Job.qbf):
+            # the one named is read.
+            {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
+             "ends": False, "vary": ["Job.qbf"], "argv": ["Job.qbf"], "stdin": "",
+             "asks": {"tessor.ins": "CREATE_INS"}},
             {"id": "keywords_qbf", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
              "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": "", "asks": KEYWORDS_ASK},
             {"id": "keywords_batch", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
@@ -539,8 +545,16 @@ PROGRAMS = {
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n"},
             {"id": "rutile_qbf", "files": {"rutile.qbf": T("orrery", "rutile.qbf")}, "vary": ["rutile.qbf"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/rutile.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
-             # (run twice: the job saved over the file opened)
-             "again_saves": "command 40002\nfile {run}/rutile.qbf\ncommand 40003\ncommand 40009\nanswer OK\nanswer OK\n"},
+             # (run twice: Orrery's job is left as it is and the job saved
+             # where the user chooses)
+             "again_saves": "command 40002\nfile {run}/rutile.qbf\ncommand 40003\nfile {run}/rutile_plover.qbf\n"
+                            "command 40009\nanswer OK\nanswer OK\n"},
+            # The calculator's job named beside another in another case.
+            {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
+             "vary": ["Job.qbf"], "path": ["programs/vireo2006"],
+             "queue": "command 40002\nfile {run}/Job.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+             "again_saves": "command 40002\nfile {run}/Job.qbf\ncommand 40003\nfile {run}/Job_plover.qbf\n"
+                            "command 40009\nanswer OK\nanswer OK\n"},
             # The program's own job file: its keywords before the atoms.
             {"id": "job_qbf", "files": {"job.qbf": SW("plover/job.qbf")}, "vary": ["job.qbf"],
              "path": ["programs/vireo2006"], "queue": "command 40002\nfile {run}/job.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
@@ -773,6 +787,8 @@ PROGRAMS = {
              "again_saves": "answer OK\ncommand 40121\ncommand 40004\ncommand 40007\n"},
             {"id": "nacl_qbf", "files": {"nacl.qbf": T("orrery", "nacl.qbf")}, "vary": ["nacl.qbf"],
              "argv": ["nacl.qbf"], "queue": "answer OK\ncommand 40007\n"},
+            {"id": "job_case_pair", "files": {"Job.qbf": SW("tessor/Job.qbf"), "Job.QBF": SW("tessor/Job.QBF")},
+             "vary": ["Job.qbf"], "argv": ["Job.qbf"], "queue": "answer OK\ncommand 40007\n"},
         ],
     },
     "vireo": {
@@ -996,9 +1012,10 @@ POINTS = {
     "cmd_osprey": ("O.DAT", "10.000", "10.450", "400 400 400 400 400 400 400 400 400 400"),
     "cmd_timed": ("V.DAT", "10.0", "10.2", "133.333333 133.333333 66.666667"),
     "cmd_jcp": ("J.JCP", "10.000", "10.900", "4 5 0 0 7 9 10 0 0 2"),
-    "cmd_qfw": ("R.QFW", "13.0000", "14.0000", "1000.00 2000.00"),
-    "cmd_prf": ("R.PRF", "20.0500", "20.1000", "90.90000 90.90000 90.30000"),
-    "cmd_jana": ("J.PRF", "25.1234", "26.5000", "100.56001 100.32000"),
+    # (a result file's family exported by its observed pattern)
+    "cmd_qfw": ("R.QFW", "10.0000", "10.0400", "101 102 103"),
+    "cmd_prf": ("R.PRF", "20.0000", "20.2500", "101 102 103 104 105 106"),
+    "cmd_jana": ("J.PRF", "20.000", "20.250", "101 102 103 104 105 106"),
     "cmd_uxd_multi": ("M.UXD", "20", "20.1", "4 5"),
 }
 for _fx in PROGRAMS["vireo"]["fixtures"]:

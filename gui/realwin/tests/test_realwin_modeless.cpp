@@ -113,7 +113,7 @@ TEST_F(RealWinFiles, ListsTheFilesOfAMask) {
       {"  scan.00?  ", {"scan.001", "scan.002"}},
       {"sub/*.dat", {"c.dat"}},
       {absolute, {"scan.001", "scan.002", "scan.010"}},
-      {"*.DAT", {}},
+      {"*.DAT", {"a.dat", "b.dat"}},  // in either case, as the file dialogs filter
       {"gone/*", {}},
   };
   for (const auto& c : cases) {

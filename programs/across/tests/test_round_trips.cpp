@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_cif_syntax.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_pcr.h"
 #include "across_run.h"
 #include "brtl_test_run.h"
 
@@ -56,9 +58,9 @@ struct Run {
 // The program below the build folder with its arguments, in the current
 // folder (the row's own), its own HOME, settings folders and temporary
 // folder there; a windowed one answers from `queue` (the kit's queued
-// answers) and keeps its transcript.
+// answers) and keeps its transcript; `more_env` is set after these.
 Run run(const std::string& program, const std::vector<std::string>& args, const std::string& typed = "",
-        const std::string& queue = "") {
+        const std::string& queue = "", const std::vector<std::string>& more_env = {}) {
   const fs::path here = fs::current_path();
   fs::create_directories(here / ".home");
   fs::create_directories(here / ".tmp");
@@ -76,6 +78,7 @@ Run run(const std::string& program, const std::vector<std::string>& args, const 
     env.push_back("BRTL_KIT_QUEUE=" + (here / ".queue").string());
     env.push_back("BRTL_KIT_TRANSCRIPT=" + transcript_file);
   }
+  env.insert(env.end(), more_env.begin(), more_env.end());
   env = across_test::with_own_environment(env);
   std::vector<std::string> argv{exe(program)};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -1587,14 +1590,20 @@ std::string with_replaced(std::string text, const std::string& from, const std::
   return text;
 }
 
+// Parvel on a job of the tree copied as `code`.qbf: its G(r) file code.xys.
+void parvel_on(const std::string& job, const std::string& code) {
+  brtl_test::write_file(code + ".qbf", source_file(job));
+  const Run made = run(parvel, {code}, "\n");
+  ASSERT_EQ(made.status, 0) << made.screen;
+  ASSERT_TRUE(exists(code + ".xys")) << made.screen;
+}
+
 // The README's neutron job, its G(r) calculated by Parvel and refined by
 // Quenby from a cell of 5.65: the refined job, read again, gives Parvel's
 // neutron G(r) and refines to the same cell.
 void refined_neutron_job(Found& f) {
-  brtl_test::write_file("nac.qbf", source_file("programs/pdf/tests/data/jobs/nacl_neutron.qbf"));
-  const Run made = run(parvel, {"nac"}, "\n");
-  ASSERT_EQ(made.status, 0) << made.screen;
-  ASSERT_TRUE(exists("nac.xys")) << made.screen;
+  parvel_on("programs/pdf/tests/data/jobs/nacl_neutron.qbf", "nac");
+  if (::testing::Test::HasFatalFailure()) return;
   std::string job = text_of("nac.qbf");
   job = with_replaced(job, "cell 5.6393 5.6393 5.6393", "cell 5.65 5.65 5.65");
   job = with_replaced(job, "RADIATION Neutrons\n", "RADIATION Neutrons\nPDFGETFILE nac.xys\nPDFFORMAT free\n");
@@ -1657,10 +1666,8 @@ void numbered_copy(Found& f) {
 // Parvel's G(r) file (XYDATA, a title, heading lines, then r, G, sigma)
 // read by the older Vireo's code-1 reader and exported: its points.
 void parvel_gr_in_older_vireo(Found& f) {
-  brtl_test::write_file("rut.qbf", source_file("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf"));
-  const Run made = run(parvel, {"rut"}, "\n");
-  ASSERT_EQ(made.status, 0) << made.screen;
-  ASSERT_TRUE(exists("rut.xys")) << made.screen;
+  parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
+  if (::testing::Test::HasFatalFailure()) return;
   const Points want = xy_points(text_of("rut.xys"));
   ASSERT_GT(want.x.size(), 1000u);
   const Run r = older_vireo({"FILE rut.xys 1", "SAVE_AS_XY"});
@@ -2434,6 +2441,849 @@ std::vector<Row> dialect_rows() {
   };
 }
 
+// ---------------------------------------------------------------------------
+// Hand-overs: a file one program of the suite writes, read or saved again
+// by another.  The calculator's files under the names it gives them (upper
+// case), and the jobs other programs save of them read again by the
+// calculator: the second program's crystal (occupancies as chemical) or
+// pattern against the first's, and the first program's file after the
+// second's save.
+
+// The file the calculator writes of a fixture's structure with `keywords`
+// after it (";CREATE_QBF", ...): the one file of the extension the run
+// made, "" none (the run's screen is told).
+std::string calculator_writes(const Fixture& fx, const std::string& keywords, const std::string& extension) {
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run made = run(tessor, {";" + fx.read + keywords + ";"});
+  const std::string file = made.status == 0 ? written(extension, before) : std::string();
+  EXPECT_FALSE(file.empty()) << made.screen;
+  return file;
+}
+
+// The atoms the calculator echoes as it reads the ATOM lines of a keyword
+// file named on its command line ("> ATOM: NA1 NA x y z B occ m = 4"):
+// coordinates and B of 6 decimals, the chemical occupancy of 4.
+Atoms echoed_atoms(const std::string& screen) {
+  Atoms atoms;
+  for (const std::string& l : lines_of(screen)) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() < 9 || w[0] != ">" || w[1] != "ATOM:") continue;
+    Atom a;
+    a.name = w[2];
+    a.type = w[3];
+    double b = 0;
+    if (!number(w[4], a.x) || !number(w[5], a.y) || !number(w[6], a.z) || !number(w[7], b) || !number(w[8], a.occ))
+      a.x = a.y = a.z = std::nan("");
+    a.u = b / eight_pi2;
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+// The calculator on `job` named as it is (the name given is the file read).
+Atoms calculator_on(Found& f, const std::string& job, const std::string& when) {
+  const Run t = run(tessor, {job});
+  f.that(t.status == 0 && t.screen.find("is refused") == std::string::npos,
+         "the calculator on " + job + " " + when + " ends with status " + std::to_string(t.status) + ":\n" +
+             brtl_test::refusal_in(t.screen));
+  f.that(t.screen.find("Input TESSOR file: " + job + "\n") != std::string::npos,
+         "the calculator does not name " + job + " as the file it reads");
+  return echoed_atoms(t.screen);
+}
+
+// The digits a job Plover saves holds: every digit of the job (its exact
+// fields), read back through the calculator's echo.
+const Digits plover_job_digits{6, 0.0, 0.0, false, true, false};
+
+// ---------------------------------------------------------------------------
+// Crystals as sets of atoms in P 1: each atom's orbit under the operators of
+// its group (the positions inside the cell, a position reached twice kept
+// once), so that two programs that write the same crystal in other settings
+// or sites, or with site-weighted occupancies, are compared on what they
+// mean.
+
+struct Op {
+  M3 r{};
+  std::array<double, 3> t{};
+};
+
+// The operators of a CIF's symmetry loop ('x, y, z', '-y, x+1/2, z', ...).
+std::vector<Op> cif_operators(const std::string& cif) {
+  std::vector<Op> ops;
+  bool in_loop = false;
+  for (const std::string& l : lines_of(cif)) {
+    const std::vector<std::string> w = words_of(l);
+    if (!w.empty() && (w[0] == "_symmetry_equiv_pos_as_xyz" || w[0] == "_space_group_symop_operation_xyz")) {
+      in_loop = true;
+      continue;
+    }
+    if (!in_loop) continue;
+    if (w.empty() || w[0][0] == '_' || w[0] == "loop_") break;
+    std::string text = l.substr(l.find_first_not_of(' '));
+    if (text.front() == '\'' || text.front() == '"') text = text.substr(1, text.find(text.front(), 1) - 1);
+    Op op;
+    int row = 0;
+    double sign = 1, value = 0;
+    std::string digits;
+    const auto end_number = [&] {
+      if (digits.empty()) return;
+      const std::size_t slash = digits.find('/');
+      value = slash == std::string::npos ? std::stod(digits)
+                                         : std::stod(digits.substr(0, slash)) / std::stod(digits.substr(slash + 1));
+      op.t[static_cast<std::size_t>(row)] += sign * value;
+      digits.clear();
+      sign = 1;
+    };
+    for (const char c : text + ",") {
+      if (c == ' ') continue;
+      if (c == ',' || c == '+' || c == '-') {
+        end_number();
+        if (c == ',') ++row;
+        sign = c == '-' ? -1 : 1;
+        if (row > 2) break;
+        continue;
+      }
+      const char lc = static_cast<char>(std::tolower(c));
+      if (lc == 'x' || lc == 'y' || lc == 'z') {
+        op.r[static_cast<std::size_t>(row)][static_cast<std::size_t>(lc - 'x')] += sign;
+        sign = 1;
+      } else {
+        digits += c;
+      }
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// The operators of a group the library built (its rotations and
+// translations, centring and inversion included).
+std::vector<Op> library_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg) {
+  std::vector<Op> ops;
+  for (int k = 0; k < spg.Multiplicity && k < static_cast<int>(spg.SymOp.size()); ++k) {
+    Op op;
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) op.r[i][j] = spg.SymOp[static_cast<std::size_t>(k)].Rot[i][j];
+      op.t[i] = spg.SymOp[static_cast<std::size_t>(k)].Tr[i];
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// The distance of two coordinates modulo a whole cell.
+double cell_distance(double a, double b) {
+  const double d = wrapped(a - b);
+  return std::min(d, 1.0 - d);
+}
+
+// The positions of an atom's orbit inside the cell (within 1e-4 of one
+// another: one position).
+std::vector<std::array<double, 3>> orbit(const Atom& a, const std::vector<Op>& ops) {
+  std::vector<std::array<double, 3>> positions;
+  const std::array<double, 3> x{a.x, a.y, a.z};
+  for (const Op& op : ops) {
+    std::array<double, 3> y{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      y[i] = op.t[i];
+      for (std::size_t j = 0; j < 3; ++j) y[i] += op.r[i][j] * x[j];
+      y[i] = wrapped(y[i]);
+    }
+    const bool known = std::any_of(positions.begin(), positions.end(), [&](const std::array<double, 3>& p) {
+      return cell_distance(p[0], y[0]) < 1e-4 && cell_distance(p[1], y[1]) < 1e-4 && cell_distance(p[2], y[2]) < 1e-4;
+    });
+    if (!known) positions.push_back(y);
+  }
+  return positions;
+}
+
+// The crystal in P 1: an atom a position of each orbit, its name, type and
+// chemical occupancy kept.
+Atoms in_p1(const Atoms& atoms, const std::vector<Op>& ops) {
+  Atoms p1;
+  for (const Atom& a : atoms)
+    for (const std::array<double, 3>& y : orbit(a, ops)) {
+      Atom b = a;
+      b.x = y[0];
+      b.y = y[1];
+      b.z = y[2];
+      p1.push_back(b);
+    }
+  return p1;
+}
+
+// Two crystals in P 1 as sets: as many atoms, each atom of `want` at a
+// position of an atom of `got` of its type (any case) within `dx` of a
+// coordinate modulo the cell, of its chemical occupancy within `docc` (not
+// compared for a negative `docc`: a file that holds none).
+void compare_p1(Found& f, const Atoms& got, const Atoms& want, double dx, double docc) {
+  const auto same_type = [](std::string p, std::string q) {
+    for (char& c : p) c = static_cast<char>(std::toupper(c));
+    for (char& c : q) c = static_cast<char>(std::toupper(c));
+    return p == q;
+  };
+  f.that(got.size() == want.size(), "the crystal holds " + std::to_string(got.size()) + " atoms in P 1, written from " +
+                                        std::to_string(want.size()));
+  std::size_t told = 0;
+  for (const Atom& w : want) {
+    const auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) {
+      return same_type(a.type, w.type) && cell_distance(a.x, w.x) <= dx && cell_distance(a.y, w.y) <= dx &&
+             cell_distance(a.z, w.z) <= dx;
+    });
+    std::ostringstream at;
+    at << w.name << " (" << w.type << ") at " << w.x << " " << w.y << " " << w.z;
+    if (g == got.end()) {
+      if (told++ < 5) f.that(false, "no atom " + at.str());
+      continue;
+    }
+    const std::size_t before = f.lines.size();
+    if (told < 5 && docc >= 0) f.near("occupancy of " + at.str(), g->occ, w.occ, docc);
+    told += f.lines.size() - before;
+  }
+}
+
+// The crystal of a fixture's CIF in P 1, by the operators of the CIF.
+Atoms fixture_in_p1(const Fixture& fx) {
+  return in_p1(fx.atoms, cif_operators(fx.files.at(0).second));
+}
+
+// The calculator's PCR of a CIF (b_CIF.PCR, each occupancy written as the
+// chemical one times the site's multiplicity over the group's) read by the
+// library's PCR phase reader: its cell, and its atoms in P 1 (occupancies
+// as chemical: the written one times the group's multiplicity over the
+// orbit's) those of the CIF; the calculator's file is not changed by it.
+void calculator_pcr_in_library(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string pcr = calculator_writes(fx, ";CREATE_PCR", ".pcr");
+  ASSERT_FALSE(pcr.empty());
+  f.that(fs::path(pcr).extension() == ".PCR", "the calculator names its PCR " + pcr);
+  namespace io = BRTL_IO_Formats;
+  io::init_err_form();
+  io::FILE_LIST_TYPE lines;
+  io::File_To_Lines(pcr, lines);
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+  io::Read_PCR_Structure(lines.line, lines.nlines, cell, spg, list);
+  ASSERT_FALSE(io::err_form) << io::err_form_mess.tstr();
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], k < 3 ? cell.Cell[k] : cell.Ang[k - 3], fx.cell.p[k],
+           half_unit(5) + single(fx.cell.p[k]));
+  const std::vector<Op> ops = library_operators(spg);
+  f.that(!ops.empty(), "the reader builds no group");
+  Atoms got;
+  for (int k = 0; k < list.Atom_Count && k < static_cast<int>(list.Atoms.size()); ++k) {
+    const BRTL_Atom_TypeDef::ATOM_TYPE& a = list.Atoms[static_cast<std::size_t>(k)];
+    Atom b = iso(a.Label.tstr(), a.Chem_Symbol.tstr(), a.Coords[0], a.Coords[1], a.Coords[2], 0, a.Occ);
+    b.occ *= static_cast<double>(ops.size()) / static_cast<double>(std::max<std::size_t>(1, orbit(b, ops).size()));
+    got.push_back(b);
+  }
+  compare_p1(f, in_p1(got, ops), fixture_in_p1(fx), half_unit(5) + single(1.0),
+             ops.size() * (half_unit(5) + single(1.0)));
+}
+
+// The calculator's QBF of a CIF (b_CIF.QBF), opened in Plover and saved:
+// Save writes the code's b_CIF.qbf beside it, which the calculator, named
+// that file, reads as the crystal of the CIF (occupancies as chemical: the
+// job states its site-weighted ones), and the calculator's file stays as it
+// was.  (Plover wrote no occupancy line: the calculator read 0.125 of Ba1
+// as its chemical occupancy; and named b_CIF.qbf, it read b_CIF.QBF.)
+void plover_save_of_calculator_qbf(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string qbf = calculator_writes(fx, ";CREATE_QBF", ".qbf");
+  ASSERT_FALSE(qbf.empty());
+  f.that(fs::path(qbf).extension() == ".QBF", "the calculator names its QBF " + qbf);
+  const std::string calculators = text_of(qbf);
+  Atoms want = fx.atoms;
+  for (Atom& a : want) a.aniso = false;
+  compare_atoms(f, calculator_on(f, qbf, "before Plover"), want, qbf_writer.digits);
+  const std::string here = fs::current_path().string();
+  const std::string saved = fs::path(qbf).stem().string() + ".qbf";
+  const Run p = run(plover, {}, "", "command 40002\nfile " + here + "/" + qbf + "\ncommand 40003\n");
+  f.that(p.status == 0, "Plover ends with status " + std::to_string(p.status));
+  f.that(text_of(qbf) == calculators, "Plover's save changed " + qbf);
+  ASSERT_TRUE(exists(saved)) << "Plover saved no " << saved << ":\n" << p.transcript;
+  f.that(text_of(saved).find("\nOCC_TYPE 1\n") != std::string::npos, saved + " states no occupancy kind");
+  compare_atoms(f, calculator_on(f, saved, "after Plover"), want, qbf_writer.digits);
+}
+
+// The calculator's README job (its TITL, WAVE, CONN, GEN_HKL and CREATE_INS
+// lines; B given) opened in Plover and saved: the job stays byte for byte,
+// Plover's job goes to the file chosen in the save dialog, and the
+// calculator reads that one as it read its own job.  (Save rewrote the job
+// in Plover's grammar, and the calculator read the full sites as 1/48.)
+void plover_save_over_calculator_job(Found& f) {
+  const std::string job =
+      "TITL sodium chloride\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nATOM Na1 Na 0 0 0 0.6\n"
+      "ATOM Cl1 Cl 0.5 0.5 0.5 0.9\nCONN\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\nCREATE_INS\n";
+  brtl_test::write_file("nacl.qbf", job);
+  const Atoms first = calculator_on(f, "nacl.qbf", "on its own job");
+  ASSERT_EQ(first.size(), 2u);
+  const std::string here = fs::current_path().string();
+  const Run p = run(plover, {}, "",
+                    "command 40002\nfile " + here + "/nacl.qbf\ncommand 40003\nfile " + here + "/plover_nacl.qbf\n");
+  f.that(p.status == 0, "Plover ends with status " + std::to_string(p.status));
+  f.that(text_of("nacl.qbf") == job, "Plover's save rewrote the calculator's job:\n" + text_of("nacl.qbf"));
+  ASSERT_TRUE(exists("plover_nacl.qbf")) << "Plover saved no job where the user chose:\n" << p.transcript;
+  compare_atoms(f, calculator_on(f, "plover_nacl.qbf", "after Plover"), first, plover_job_digits);
+}
+
+// The numbers of a pattern read against those it was written from, each
+// within allowed(value); the first five that differ are told.
+void near_numbers(Found& f, const std::vector<double>& got, const std::vector<double>& want,
+                  const std::function<double(double)>& allowed) {
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.size() && k < want.size() && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    f.near("number " + std::to_string(k + 1) + " of the pattern", got[k], want[k], allowed(want[k]));
+    told += f.lines.size() - before;
+  }
+}
+
+// A structure file the calculator writes of a CIF (its QBF, its CIF), under
+// the name it gives it (b_CIF.QBF, b_CIF.CIF), in Plover: the pattern of the
+// crystal Plover reads from it is that of the CIF it was written from (the
+// same start values of the job), to the digits the file holds.
+void calculator_file_in_plover(Found& f, const std::string& keyword, const std::string& extension) {
+  const Fixture fx = partial_batio3();
+  const std::string file = calculator_writes(fx, ";" + keyword, extension);
+  ASSERT_FALSE(file.empty());
+  const std::string here = fs::current_path().string();
+  const auto pattern_of = [&](const std::string& opened) {
+    const std::string pattern = fs::path(opened).stem().string() + "_plovet.dat";
+    const Run p =
+        run(plover, {}, "", "command 40002\nfile " + here + "/" + opened + "\ncommand 40009\nanswer OK\nanswer OK\n");
+    f.that(p.status == 0, "Plover on " + opened + " ends with status " + std::to_string(p.status));
+    f.that(exists(pattern), "Plover calculates no pattern of " + opened + ":\n" + brtl_test::refusal_in(p.transcript));
+    return exists(pattern) ? pattern_numbers(pattern) : std::vector<double>{};
+  };
+  const std::vector<double> of_cif = pattern_of("b.cif"), of_file = pattern_of(file);
+  ASSERT_GT(of_cif.size(), 3u);
+  f.that(of_file.size() == of_cif.size(), file + "'s pattern holds " + std::to_string(of_file.size()) +
+                                              " numbers, the CIF's " + std::to_string(of_cif.size()));
+  const double top = *std::max_element(of_cif.begin() + 3, of_cif.end());
+  near_numbers(f, of_file, of_cif, [top](double) { return 1e-3 * top; });
+}
+
+// A file the calculator writes of a CIF (its scene, b_CIF.QOD, or its job,
+// b_CIF.QBF), under the name it gives it, opened in JqxStudio and saved:
+// the scene JqxStudio writes (Save As for the scene, Save for the job,
+// which writes the .qod beside it) holds the cell, the group and the atoms
+// of the CIF, and the calculator's file stays as it was.
+void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const std::string& extension) {
+  const Fixture fx = partial_batio3();
+  const std::string file = calculator_writes(fx, ";" + keyword, extension);
+  ASSERT_FALSE(file.empty());
+  const std::string calculators = text_of(file);
+  const std::string here = fs::current_path().string();
+  const bool job = extension == ".qbf";
+  const std::string scene = job ? fs::path(file).stem().string() + ".qod" : "scene.qod";
+  const Run j = run(jqx_studio, {file}, "",
+                    job ? "command 40004\nanswer Yes\ncommand 40007\n"
+                        : "command 40005\nfile " + here + "/scene.qod\ncommand 40007\n");
+  f.that(j.status == 0, "JqxStudio on " + file + " ends with status " + std::to_string(j.status));
+  f.that(text_of(file) == calculators, "JqxStudio's save changed " + file);
+  ASSERT_TRUE(exists(scene)) << "JqxStudio saved no " << scene << ":\n" << j.transcript;
+  Atoms got;
+  Cell cell;
+  cell.p.fill(std::nan(""));
+  std::string group;
+  for (const std::string& l : lines_of(text_of(scene))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.empty()) continue;
+    if (w[0] == "CELL" && w.size() >= 7)
+      for (int k = 0; k < 6; ++k) number(w[static_cast<std::size_t>(k + 1)], cell.p[static_cast<std::size_t>(k)]);
+    if (w[0] == "SPACEG" || w[0] == "SPGR") {
+      group.clear();
+      for (std::size_t k = 1; k < w.size(); ++k) group += (k > 1 ? " " : "") + w[k];
+    }
+    if (w[0] == "ATOM" && w.size() >= 6) {
+      Atom a;
+      a.name = w[1];
+      a.type = w[2];
+      if (!number(w[3], a.x) || !number(w[4], a.y) || !number(w[5], a.z)) a.x = a.y = a.z = std::nan("");
+      got.push_back(a);
+    }
+  }
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], cell.p[static_cast<std::size_t>(k)],
+           fx.cell.p[static_cast<std::size_t>(k)], half_unit(4));
+  f.that(group == "P 4 m m", "the scene's group is '" + group + "'");
+  f.that(got.size() == fx.atoms.size(), "the scene holds " + std::to_string(got.size()) + " atoms");
+  // The scene's atoms in P 1 by the group it names (that of the CIF, told
+  // above); a scene holds no occupancy.
+  compare_p1(f, in_p1(got, cif_operators(fx.files.at(0).second)), fixture_in_p1(fx), half_unit(4) + half_unit(5), -1);
+}
+
+// The points of the calculator's simulated PRF: 2theta and the counts
+// as observed (the lines of five numbers, the first with a point).
+Points simulated_points(const std::string& prf) {
+  Points p;
+  for (const std::string& l : lines_of(prf)) {
+    const std::vector<double> v = numbers_of(l);
+    const std::vector<std::string> w = words_of(l);
+    if (v.size() != 5 || w.size() != 5 || w[0].find('.') == std::string::npos) continue;
+    p.x.push_back(v[0]);
+    p.y.push_back(v[1]);
+  }
+  return p;
+}
+
+// The calculator's simulated pattern (b_pat_x.PRF, Poisson counts as
+// observed) opened in Vireo-2006 and exported as XYS: every point and its
+// counts, and the sigma of each count (its square root: the PRF holds the
+// counts of a simulated measurement).  (Vireo-2006 writes a sigma of 0 for
+// every point of a PRF.)
+void calculator_prf_in_vireo2006(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
+  ASSERT_FALSE(prf.empty());
+  const Points want = simulated_points(text_of(prf));
+  ASSERT_GT(want.x.size(), 100u) << prf;
+  const Run out = vireo2006_export(prf, "", 40209, "prf.xys");
+  f.that(out.status == 0, "Vireo-2006 on " + prf + " ends with status " + std::to_string(out.status));
+  ASSERT_TRUE(exists("prf.xys")) << brtl_test::refusal_in(out.transcript);
+  std::vector<double> x, y, sigma;
+  for (const std::string& l : lines_of(text_of("prf.xys"))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || l.find('!') != std::string::npos) continue;
+    x.push_back(v[0]);
+    y.push_back(v[1]);
+    sigma.push_back(v[2]);
+  }
+  f.that(x.size() == want.x.size(), std::to_string(x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("2theta " + std::to_string(k + 1), x[k], want.x[k], half_unit(4));
+    f.near("count " + std::to_string(k + 1), y[k], want.y[k], half_unit(2));
+    f.near("sigma " + std::to_string(k + 1), sigma[k], std::sqrt(std::max(want.y[k], 1.0)), half_unit(3));
+    told += f.lines.size() - n;
+  }
+}
+
+// The points of a pattern file with three columns (X, Y, sigma; lines of
+// other counts and "!" lines left out).
+struct SigmaPoints {
+  std::vector<double> x, y, sigma;
+};
+SigmaPoints three_columns(const std::string& file) {
+  SigmaPoints p;
+  for (const std::string& l : lines_of(text_of(file))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || words_of(l).size() != 3 || l.find('!') != std::string::npos) continue;
+    p.x.push_back(v[0]);
+    p.y.push_back(v[1]);
+    p.sigma.push_back(v[2]);
+  }
+  return p;
+}
+
+// Parvel's G(r) file (r, G and its sigma a line after its heading) opened in
+// Vireo-2006 by its extension and exported as XYS: every point and its
+// sigma, within the digits of both files; Parvel's file unchanged.
+void parvel_gr_in_vireo2006(Found& f) {
+  parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string parvels = text_of("rut.xys");
+  const SigmaPoints want = three_columns("rut.xys");
+  ASSERT_GT(want.x.size(), 1000u);
+  const Run out = vireo2006_export("rut.xys", "", 40209, "gr.xys");
+  f.that(out.status == 0, "Vireo-2006 on rut.xys ends with status " + std::to_string(out.status));
+  f.that(text_of("rut.xys") == parvels, "Vireo-2006 changed Parvel's rut.xys");
+  ASSERT_TRUE(exists("gr.xys")) << brtl_test::refusal_in(out.transcript);
+  const SigmaPoints got = three_columns("gr.xys");
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(3) + half_unit(4));
+    f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(6) + single(want.y[k]) + half_unit(4));
+    f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
+           half_unit(6) + single(want.sigma[k]) + half_unit(4));
+    told += f.lines.size() - n;
+  }
+}
+
+// Quenby's fit of a G(r) (ni_refine.prf: r, G observed, its sigma and G
+// calculated a line after its heading) opened in a Vireo and exported:
+// every point of the observed G(r), and in Vireo-2006's XYS its sigma, on
+// the scale both show G(r) in (G x 1000, "G(r) * 1000" on the older one's
+// axis); Quenby's file unchanged.  (Vireo-2006 exports the square root of
+// 1000 sigma, 7.0711 for 0.05; the older Vireo's export held the
+// difference curve at its plot offset, the family's last slot holding
+// points.)
+void quenby_fit_in_vireo(Found& f, bool older) {
+  brtl_test::write_file("ni_refine.qbf", source_file("programs/pdf/tests/data/refine/ni_refine.qbf"));
+  brtl_test::write_file("ni_obs.dat", source_file("programs/pdf/tests/data/refine/ni_obs.dat"));
+  const Run q = run(quenby, {"ni_refine"}, "\n");
+  ASSERT_EQ(q.status, 0) << q.screen;
+  ASSERT_TRUE(exists("ni_refine.prf")) << q.screen;
+  const std::string quenbys = text_of("ni_refine.prf");
+  SigmaPoints want;
+  for (const std::string& l : lines_of(quenbys)) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 4 || words_of(l).size() != 4) continue;
+    want.x.push_back(v[0]);
+    want.y.push_back(1000 * v[1]);
+    want.sigma.push_back(1000 * v[2]);
+  }
+  ASSERT_GT(want.x.size(), 800u);
+  SigmaPoints got;
+  if (older) {
+    const Run r = older_vireo({"FILE ni_refine.prf 101", "SAVE_AS_XY"});
+    f.that(r.status == 0, "the older Vireo ends with status " + std::to_string(r.status) + ":\n" +
+                              brtl_test::refusal_in(r.screen));
+    f.that(exists("ni_refine_prf.XY"), "no ni_refine_prf.XY exported");
+    const Points p = xy_points(exists("ni_refine_prf.XY") ? text_of("ni_refine_prf.XY") : "");
+    got.x = p.x;
+    got.y = p.y;
+  } else {
+    const Run r = vireo2006_export("ni_refine.prf", "", 40209, "fit.xys");
+    f.that(r.status == 0, "Vireo-2006 ends with status " + std::to_string(r.status));
+    f.that(exists("fit.xys"), "no fit.xys exported:\n" + brtl_test::refusal_in(r.transcript));
+    if (exists("fit.xys")) got = three_columns("fit.xys");
+  }
+  f.that(text_of("ni_refine.prf") == quenbys, "the Vireo changed Quenby's ni_refine.prf");
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(4));
+    // G of 6 decimals times 1000, shown with 4 (5 by the older one).
+    f.near("1000 G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(3) + half_unit(4) + single(want.y[k]) * 2);
+    if (!older)
+      f.near("1000 sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
+             half_unit(3) + half_unit(4) + single(want.sigma[k]) * 2);
+    told += f.lines.size() - n;
+  }
+}
+
+// The calculator's CIF of a structure (b_CIF.CIF: no profile in it) opened
+// in a Vireo, its pattern exported: the Vireo says that the file holds no
+// profile, before any export, exports nothing, and leaves the file as it
+// was.  (Vireo-2006 left a CIF named on its command line unopened without
+// a word; its export then said only that no profile is shown.)
+void calculator_cif_in_vireo(Found& f, bool older) {
+  const Fixture fx = partial_batio3();
+  const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
+  ASSERT_FALSE(cif.empty());
+  const std::string calculators = text_of(cif);
+  Run r;
+  if (older) {
+    brtl_test::write_file("run.cmd", command_file({"FILE " + cif + " 105", "SAVE_AS_XY"}));
+    r = run(vireo, {"run.cmd"}, "", "answer OK\nanswer OK\nanswer OK\n");
+  } else {
+    r = vireo2006_export(cif, "", 40209, "c.xys");
+  }
+  const std::string program = older ? "the older Vireo" : "Vireo-2006";
+  const std::size_t said = r.transcript.find("No profile data included in the CIF file");
+  const std::size_t export_box = r.transcript.find("nothing to export");
+  f.that(said != std::string::npos && (export_box == std::string::npos || said < export_box),
+         program + " does not say that " + cif + " holds no profile");
+  std::vector<std::string> exported;
+  for (const auto& e : fs::directory_iterator("."))
+    if (const std::string ext = e.path().extension().string(); ext == ".XY" || ext == ".xys")
+      exported.push_back(e.path().filename().string());
+  f.that(exported.empty(), program + " exports a pattern of " + cif);
+  f.that(text_of(cif) == calculators, program + " changed " + cif);
+}
+
+// The calculator's CIF of a structure imported into Vireo-2006's job of the
+// PDF program (Prepare a QBF file for Parvel, 40213, dialog 184: Import,
+// the CIF, Save as job.qbf): the job's cell, and its crystal in P 1 by the
+// group it names (its occupancies in the PDF program's units, the site's
+// multiplicity over the group's, taken as chemical), those of the CIF; the
+// calculator's file unchanged.
+void calculator_cif_in_vireo2006_pdf_job(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
+  ASSERT_FALSE(cif.empty());
+  const std::string calculators = text_of(cif);
+  const std::string here = fs::current_path().string();
+  const Run v = run(vireo2006, {}, "",
+                    "answer OK\ncommand 40213\nanswer dialog 184 press 1452\nanswer file " + here + "/" + cif +
+                        "\nanswer dialog 184 set 1707=job.qbf set 1700=1 press 1706\ncommand 40005\n");
+  f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+  f.that(text_of(cif) == calculators, "Vireo-2006 changed " + cif);
+  ASSERT_TRUE(exists("job.qbf")) << "Vireo-2006 writes no job of " << cif << ":\n" << v.transcript;
+  Cell cell;
+  cell.p.fill(std::nan(""));
+  std::string group;
+  Atoms got;
+  for (const std::string& l : lines_of(text_of("job.qbf"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.empty()) continue;
+    std::string key = w[0];
+    for (char& c : key) c = static_cast<char>(std::tolower(c));
+    if (key == "cell" && w.size() >= 7)
+      for (std::size_t k = 0; k < 6; ++k) number(w[k + 1], cell.p[k]);
+    if (key == "spgr") group = std::string(brtl::trim(l.substr(l.find(w[0]) + w[0].size())));
+    if (key == "atom" && w.size() >= 8) {
+      Atom a;
+      a.name = w[1];
+      a.type = w[2];
+      double b = 0;
+      if (!number(w[3], a.x) || !number(w[4], a.y) || !number(w[5], a.z) || !number(w[6], b) || !number(w[7], a.occ))
+        a.x = a.y = a.z = std::nan("");
+      got.push_back(a);
+    }
+  }
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < 6; ++k)
+    f.near(std::string("cell ") + cell_names[k], cell.p[k], fx.cell.p[k], half_unit(4));
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(group, spg);
+  const std::vector<Op> ops = library_operators(spg);
+  f.that(spg.Number == 99 && !ops.empty(), "the job's group '" + group + "' is not P 4 m m");
+  for (Atom& a : got)
+    a.occ *= static_cast<double>(ops.size()) / static_cast<double>(std::max<std::size_t>(1, orbit(a, ops).size()));
+  compare_p1(f, in_p1(got, ops), fixture_in_p1(fx), half_unit(5), ops.size() * half_unit(5));
+}
+
+// The calculator's simulated pattern (b_pat_x.PRF) read by the older Vireo
+// (code 101) and exported by SAVE_AS_XY: every point and its count, the
+// calculator's file unchanged.  (The export held the 12 reflection marks
+// of the file, at one negative value, instead of its 5,000 points: the
+// command file took the family's last slot for its pattern.)
+void calculator_prf_in_older_vireo(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
+  ASSERT_FALSE(prf.empty());
+  const std::string calculators = text_of(prf);
+  const Points want = simulated_points(calculators);
+  ASSERT_GT(want.x.size(), 100u) << prf;
+  const Run r = older_vireo({"FILE " + prf + " 101", "SAVE_AS_XY"});
+  f.that(r.status == 0, "the older Vireo on " + prf + " ends with status " + std::to_string(r.status) + ":\n" +
+                            brtl_test::refusal_in(r.screen));
+  f.that(text_of(prf) == calculators, "the older Vireo changed " + prf);
+  const std::string xy = fs::path(prf).stem().string() + "_PRF.XY";
+  f.that(exists(xy), "no " + xy + " exported");
+  if (!exists(xy)) return;
+  const Points got = xy_points(text_of(xy));
+  f.that(got.x.size() == want.x.size(),
+         std::to_string(got.x.size()) + " points exported of " + std::to_string(want.x.size()));
+  std::size_t told = 0;
+  for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
+    const std::size_t n = f.lines.size();
+    f.near("2theta " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(4) + 0.5 * got.x_unit[k]);
+    f.near("count " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(2) + 0.5 * got.y_unit[k]);
+    told += f.lines.size() - n;
+  }
+}
+
+// A folder of stand-ins for the outside programs a run starts (the
+// document opener the older Vireo's editor commands start), each ending at
+// once with status 0: the PATH that puts them first.
+std::string stand_in_path(const std::vector<std::string>& programs) {
+  fs::create_directories("standin");
+  for (const std::string& p : programs) {
+    brtl_test::write_file("standin/" + p, "#!/bin/sh\nexit 0\n");
+    fs::permissions("standin/" + p, fs::perms::owner_all);
+  }
+  return "PATH=" + (fs::current_path() / "standin").string() + ":/usr/bin:/bin";
+}
+
+// The calculator's PCR (b_CIF.PCR) opened with the older Vireo's Edit PCR
+// file (904), which reads its cell, wavelength and group, then PCR space
+// group info (1004) and the hkl list dialog (1006): the window shows the
+// group of the PCR, the one of the CIF it was written from, and the dialog
+// its cell, wavelength and group; the calculator's file stays as it was.
+// (The PCR's values were kept apart from the program's: the item showed
+// nothing, the dialog its own cell and P 1.)
+void calculator_pcr_in_older_vireo(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string pcr = calculator_writes(fx, ";CREATE_PCR", ".pcr");
+  ASSERT_FALSE(pcr.empty());
+  const std::string calculators = text_of(pcr);
+  const std::string here = fs::current_path().string();
+  const Run v = run(vireo, {}, "",
+                    "answer OK\ncommand 904\nanswer file " + here + "/" + pcr +
+                        "\ncommand 1004\ncommand 1006\nanswer dialog 29900 press 2\ncommand 16385\nanswer Yes\nanswer "
+                        "OK\nanswer OK\n",
+                    {stand_in_path({"xdg-open"})});
+  f.that(v.status == 0, "the older Vireo ends with status " + std::to_string(v.status));
+  f.that(v.transcript.find("chosen=\"" + here + "/" + pcr + "\"") != std::string::npos,
+         "the older Vireo does not open " + pcr + ":\n" + v.transcript);
+  const std::size_t shown = v.transcript.find("title=\"PCR space group infos:\"");
+  f.that(shown != std::string::npos, "PCR space group info shows no group after " + pcr + " was opened");
+  f.that(shown != std::string::npos && v.transcript.find("P 4 m m", shown) != std::string::npos,
+         "PCR space group info does not show the group P 4 m m of " + pcr);
+  std::string dialog;
+  for (const std::string& l : lines_of(v.transcript))
+    if (l.rfind("dialog 29900 ", 0) == 0) dialog = l;
+  f.that(!dialog.empty(), "the hkl list dialog is not shown");
+  // The cell of the CIF as the PCR writes it, the PCR's wavelength, group
+  // 99 selected.
+  for (const char* field : {"4=\"3.99050\"", "6=\"3.99050\"", "8=\"4.04120\"", "10=\"90.000\"", "16=\"1.54060\"",
+                            "22=\"99\""})
+    f.that(dialog.empty() || dialog.find(field) != std::string::npos,
+           std::string("the hkl list dialog does not show ") + field + " of " + pcr + ": " + dialog);
+  f.that(text_of(pcr) == calculators, "the older Vireo changed " + pcr);
+}
+
+// The calculator's QBF of a CIF (b_CIF.QBF) opened in Orrery (File >
+// Open): the status bar shows the cell and the group of the CIF, and the
+// calculator's file stays as it was.
+void calculator_qbf_in_orrery(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string qbf = calculator_writes(fx, ";CREATE_QBF", ".qbf");
+  ASSERT_FALSE(qbf.empty());
+  const std::string calculators = text_of(qbf);
+  const std::string here = fs::current_path().string();
+  const Run o = run(orrery, {here + "/"}, "", "command 40007\nfile " + here + "/" + qbf + "\n");
+  f.that(o.status == 0, "Orrery ends with status " + std::to_string(o.status));
+  std::string cell_line, group;
+  for (const std::string& l : lines_of(o.transcript)) {
+    const std::string cell_key = "status window=0 part=2 text=\"", group_key = "status window=0 part=4 text=\"";
+    if (l.rfind(cell_key, 0) == 0) cell_line = l.substr(cell_key.size(), l.size() - cell_key.size() - 1);
+    if (l.rfind(group_key, 0) == 0) group = l.substr(group_key.size(), l.size() - group_key.size() - 1);
+  }
+  const std::vector<double> cell = numbers_of(cell_line);
+  f.that(cell.size() == 6, "Orrery shows no cell of " + qbf + ":\n" + o.transcript);
+  static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < 6 && k < cell.size(); ++k)
+    f.near(std::string("cell ") + cell_names[k], cell[k], fx.cell.p[k], half_unit(4) + (k < 3 ? 0.0 : half_unit(2)));
+  f.that(group == "P 4 m m", "Orrery shows the group '" + group + "'");
+  f.that(text_of(qbf) == calculators, "Orrery changed " + qbf);
+}
+
+// A file the calculator writes of a CIF (its PCR, QBF or CIF, under the
+// name it gives it: b_CIF.PCR ...) given to tjqx on its command line, then
+// the item that starts a program on the code's file of that kind: the
+// code is the file's name, the program (a stand-in) is handed the file as
+// it is named, and the calculator's file stays as it was.  (tjqx looked for
+// b_CIF.pcr: the code's programs started without the file.)
+void calculator_file_in_tjqx(Found& f, const std::string& keyword, const std::string& extension, int command,
+                             const std::string& program) {
+  const Fixture fx = partial_batio3();
+  const std::string file = calculator_writes(fx, ";" + keyword, extension);
+  ASSERT_FALSE(file.empty());
+  const std::string calculators = text_of(file);
+  const std::string here = fs::current_path().string();
+  const std::string path = stand_in_path({program, "x-terminal-emulator", "xterm"});
+  const Run t = run("programs/tjqx/tjqx", {here + "/" + file}, "",
+                    "command " + std::to_string(command) + "\ncommand 40002\n",
+                    {path, "ONDREL=" + here + "/standin/"});
+  f.that(t.status == 0, "tjqx ends with status " + std::to_string(t.status));
+  const std::string code = fs::path(file).stem().string();
+  f.that(t.transcript.find("part=4 text=\"" + code + "\"") != std::string::npos,
+         "tjqx does not show the code " + code + ":\n" + t.transcript);
+  bool handed = false;
+  for (const std::string& l : lines_of(t.transcript))
+    if (l.rfind("command argv=[", 0) == 0 && l.find(program) != std::string::npos &&
+        l.find(", \"" + file + "\"]") != std::string::npos)
+      handed = true;
+  f.that(handed, "tjqx does not start " + program + " on " + file + ":\n" + t.transcript);
+  f.that(text_of(file) == calculators, "tjqx's run changed " + file);
+}
+
+// What Fennet's listing says of the reflections it read and the map it
+// made of them: the count used, the index ranges and the density's
+// extremes, mean and sigma, in the order the listing gives them.
+std::vector<double> fennet_summary(const std::string& listing) {
+  std::vector<double> v;
+  for (const std::string& l : lines_of(listing))
+    for (const char* key : {"Reflections used:", "H max =", "H min =", "K max =", "K min =", "L max =", "L min =",
+                            "Density Max:", "Density Min:", "Average Den:", "Sigma Den:"})
+      if (const std::size_t p = l.find(key); p != std::string::npos) {
+        const std::vector<double> n = numbers_of(l.substr(p + std::string(key).size()));
+        v.push_back(n.empty() ? std::nan("") : n[0]);
+      }
+  return v;
+}
+
+// Trimmel's merged reflections (thpp.int, of the SHELX file thpp.hkl) as the
+// reflection file of a Patterson map made by Fennet, or by Gavotte, which
+// runs Fennet on the control file: the map holds every reflection of the
+// file, as the same map of those reflections written one a line (h k l,
+// intensity, sigma) holds them, and Trimmel's file stays as it was.
+void trimmel_reflections_in_fourier(Found& f, bool gavotte) {
+  brtl_test::write_file("thpp.hkl", source_file("programs/trimmel/tests/data/thpp.hkl"));
+  const std::string cell = "6.9196 14.5749 9.7248 90 90.637 90";
+  brtl_test::write_file("thpp.red", " thpp\nINPFILthpp.hkl\nOUTFILthpp\nCELL " + cell +
+                                        "\nWAVE 0.71073\nSPGR P 1 21/n 1\nHKL_T 0\n");
+  const Run t = run("programs/trimmel/trimmel", {"thpp"}, "\n");
+  ASSERT_EQ(t.status, 0) << t.screen;
+  ASSERT_TRUE(exists("thpp.int")) << t.screen;
+  const std::string merged = text_of("thpp.int");
+  // The reflections of the .int file: its lines after the title, format
+  // and wavelength lines.
+  std::string plain;
+  std::size_t n = 0;
+  const std::vector<std::string> lines = lines_of(merged);
+  for (std::size_t k = 3; k < lines.size(); ++k) {
+    const std::vector<std::string> w = words_of(lines[k]);
+    if (w.size() < 5) continue;
+    plain += w[0] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + "\n";
+    ++n;
+  }
+  ASSERT_GT(n, 1000u);
+  brtl_test::write_file("plain.fou", plain);
+  const auto job = [&](const std::string& reflections) {
+    return "titl thpp\ncell " + cell + "\nspgr P 1 21/n 1\nfour patt fosq\nform h k l fo sf\nfile fou " + reflections +
+           "\nfile bin\nend\n";
+  };
+  brtl_test::write_file("plain.inp", job("plain.fou"));
+  const Run reference = run("programs/fennet/fennet", {"plain"});
+  ASSERT_EQ(reference.status, 0) << reference.screen;
+  const std::vector<double> want = fennet_summary(text_of("plain.fout"));
+  ASSERT_EQ(want.size(), 11u) << text_of("plain.fout");
+  f.near("reflections of the file one a line", want[0], static_cast<double>(n), 0);
+  brtl_test::write_file("merged.inp", job("thpp.int"));
+  const Run r = gavotte ? run("programs/gavotte/gavotte", {"merged.inp"}, "", "command 40024\n",
+                              {"PATH=" + exe("bin") + ":/usr/bin:/bin"})
+                        : run("programs/fennet/fennet", {"merged"});
+  const std::string program = gavotte ? "Gavotte" : "Fennet";
+  f.that(r.status == 0, program + " on Trimmel's file ends with status " + std::to_string(r.status) + ":\n" + r.screen);
+  f.that(!gavotte || r.transcript.find("argv=[\"fennet\", \"merged.inp\"]") != std::string::npos,
+         "Gavotte starts no Fennet:\n" + r.transcript);
+  f.that(exists("merged.bin"), program + " writes no map of Trimmel's file");
+  const std::vector<double> got = fennet_summary(text_of("merged.fout"));
+  static const char* names[] = {"reflections used", "H max", "H min", "K max", "K min", "L max", "L min",
+                                "density max", "density min", "average density", "sigma of the density"};
+  f.that(got.size() == want.size(), "the listing of Trimmel's file gives " + std::to_string(got.size()) + " values");
+  for (std::size_t k = 0; k < got.size() && k < want.size(); ++k) f.near(names[k], got[k], want[k], 0);
+  f.that(text_of("thpp.int") == merged, program + "'s run changed Trimmel's thpp.int");
+}
+
+std::vector<Row> hand_over_rows() {
+  return {
+      {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
+      {"plover_save_over_calculator_job", 0, plover_save_over_calculator_job},
+      {"calculator_qbf_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_QBF", ".qbf"); }},
+      {"calculator_cif_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_CIF", ".cif"); }},
+      {"calculator_qod_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QOD", ".qod"); }},
+      {"calculator_qbf_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QBF", ".qbf"); }},
+      // Vireo-2006's sigma of a PRF pattern: the patterns' readers and
+      // exports are mended under issue 199.
+      {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
+      {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
+      // Parvel's and Quenby's sigma of G(r) in Vireo-2006: mended with the
+      // patterns' readers and exports under issue 199.
+      {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
+      {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},
+      {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
+      {"calculator_cif_in_vireo2006", 0, [](Found& f) { calculator_cif_in_vireo(f, false); }},
+      {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
+      {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
+      {"quenby_fit_in_older_vireo", 0, [](Found& f) { quenby_fit_in_vireo(f, true); }},
+      {"calculator_pcr_in_older_vireo", 0, calculator_pcr_in_older_vireo},
+      {"calculator_qbf_in_orrery", 0, calculator_qbf_in_orrery},
+      {"calculator_pcr_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_PCR", ".pcr", 40103, "quillet"); }},
+      {"calculator_qbf_in_tjqx", 0,
+       [](Found& f) { calculator_file_in_tjqx(f, "CREATE_QBF", ".qbf", 40107, "jqx_studio"); }},
+      {"calculator_cif_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_CIF", ".cif", 40141, "Dunlin"); }},
+      {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
+      {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
+  };
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = calculator_rows();
   for (Row& r : pattern_rows()) rows.push_back(std::move(r));
@@ -2445,6 +3295,7 @@ std::vector<Row> all_rows() {
   for (Row& r : group_rows()) rows.push_back(std::move(r));
   for (Row& r : archive_and_sorted_rows()) rows.push_back(std::move(r));
   for (Row& r : dialect_rows()) rows.push_back(std::move(r));
+  for (Row& r : hand_over_rows()) rows.push_back(std::move(r));
   return rows;
 }
 

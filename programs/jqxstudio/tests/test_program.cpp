@@ -970,4 +970,50 @@ TEST_F(Program, TheMomentListingIsSavedAsTheUserChooses) {
   EXPECT_TRUE(kit::test::box_texts().empty());
 }
 
+// The moment listing is a file made for the moment, deleted as the window
+// closes: Ctrl+S and the File menu's Save go to the save dialog (no name
+// proposed) and write the listing with the note typed where the user
+// chooses; a note typed and the window closed through its frame bring the
+// question (not naming the private file), and Yes saves it where the user
+// chooses too.  (Save wrote into the private file, and the close deleted it
+// without a word.)
+TEST_F(Program, TheMomentListingsSaveGoesWhereTheUserChooses) {
+  const std::string kept = (std::filesystem::current_path() / "kept.txt").string();
+  for (const std::string how : {"Ctrl+S", "Save", "close"}) {
+    SCOPED_TRACE(how);
+    kit::test::reset();
+    jqx::test::fresh();
+    std::filesystem::remove(kept);
+    choose(40017);
+    kit::test::type_into_editor(1, "! my note\n");
+    if (how == "Ctrl+S") {
+      kit::test::press_keys(1, "Ctrl+S");
+    } else if (how == "Save") {
+      kit::WIN_MESSAGE m;
+      m.win = 1;
+      m.value1 = kit::EditSaveCommand;
+      kit::test::user_action(kit::MenuSelect, m);
+    } else {
+      kit::test::queue_answer(kit::test::Answer::Yes);
+      kit::test::close_by_frame_in_turn(1);
+    }
+    kit::test::queue_file(kept);
+    kit::WIN_MESSAGE exit;
+    exit.value1 = 40007;
+    kit::test::user_action(kit::MenuSelect, exit);
+    EXPECT_EQ(run(jqx::test::data("afm_k_half.qod")), 0);
+    const std::string text = read_file(kept);
+    EXPECT_NE(text.find("Fe"), std::string::npos) << text;
+    EXPECT_NE(text.find("! my note\n"), std::string::npos) << text;
+    EXPECT_EQ(kit::test::box_texts(), how == "close" ? std::vector<std::string>{"Save the changes?"}
+                                                     : std::vector<std::string>{});
+    std::vector<std::string> proposed;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::FileDialog) proposed.push_back(e.proposed);
+    EXPECT_EQ(proposed, std::vector<std::string>{""});
+    EXPECT_EQ(listings_left(), 0);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
 }  // namespace

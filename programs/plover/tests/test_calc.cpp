@@ -635,7 +635,9 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_EQ(l[10], "POWfile pattern.dat");
   EXPECT_EQ(l[11], "SupCel    2   3   4    Y");
   EXPECT_EQ(l[12], "RandomB        0.123");
-  EXPECT_EQ(l[13], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
+  // The occupancies are site-weighted, and said so for every reader.
+  EXPECT_EQ(l[13], "OCC_TYPE 1");
+  EXPECT_EQ(l[14], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
 
   Powder_Job saved = job;
   job = Powder_Job{};

@@ -818,6 +818,106 @@ std::string line_of(const std::string& text, const std::string& head) {
   return {};
 }
 
+// The calculator's job (its README's nacl.qbf: TITL, WAVE, CONN, GEN_HKL,
+// ... beside the structure) is another program's file: Plover's Save over
+// it, and over such a job beside a CIF opened, leaves it byte for byte and
+// writes the job where the user chooses (the dialog proposes no name and
+// says why); the job written states its occupancies as site-weighted
+// (OCC_TYPE 1), each read back as the job holds it (1/48 of F m -3 m is
+// no 0.0208), and is the job Save writes from then on.  A job Plover wrote
+// itself is replaced without a dialog; a dialog cancelled writes nothing,
+// and Close then keeps the form.  (Save replaced the calculator's job in
+// Plover's grammar: the calculator then read occupancies of 0.0208 of a
+// site as chemical ones.)
+TEST_F(PloverWindow, ASaveOverAnotherProgramsJobGoesWhereTheUserChooses) {
+  const std::string calculator_job =
+      "TITL sodium chloride\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nATOM Na1 Na 0 0 0\n"
+      "ATOM Cl1 Cl 0.5 0.5 0.5\nCONN\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\nCREATE_INS\n";
+  const std::string cif =
+      brtl_test::read_file(std::string(PLOVER_TEST_DATA) + "/../../../../library/formats/tests/data/cod_NaCl.cif");
+  struct Case {
+    const char* what;
+    const char* open;       // the file opened
+    bool plovers_own;       // nacl.qbf is a job Plover saved before
+  };
+  const Case cases[] = {{"the calculator's job opened", "nacl.qbf", false},
+                        {"a CIF beside the calculator's job", "nacl.cif", false},
+                        {"a CIF beside Plover's own job", "nacl.cif", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"nacl.qbf", "nacl.cif", "mine.qbf"}) fs::remove(folder / f);
+    brtl_test::write_file((folder / "nacl.cif").string(), cif);
+    if (c.plovers_own) {
+      kit::test::queue_file((folder / "nacl.cif").string());
+      ASSERT_TRUE(command(cmd_open));
+      ASSERT_TRUE(command(cmd_save));
+      ASSERT_TRUE(fs::exists(folder / "nacl.qbf"));
+    } else {
+      brtl_test::write_file((folder / "nacl.qbf").string(), calculator_job);
+    }
+    const std::string job_before = brtl_test::read_file("nacl.qbf");
+    kit::test::clear_transcript();
+    kit::test::queue_file((folder / c.open).string());
+    ASSERT_TRUE(command(cmd_open));
+    ASSERT_EQ(Job_Status, 0);
+    kit::WDialogSelect(102);
+    kit::WDialogPutString(1017, "1.5406");
+    if (!c.plovers_own) kit::test::queue_file((folder / "mine.qbf").string());
+    EXPECT_TRUE(command(cmd_save));
+    EXPECT_EQ(Job_Status, 0);
+    EXPECT_TRUE(brtl_test::kit_box_texts().empty()) << brtl_test::kit_box_texts().front();
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    std::vector<kit::test::Entry> dialogs;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::FileDialog) dialogs.push_back(e);
+    ASSERT_EQ(dialogs.size(), c.plovers_own ? 1u : 2u);  // the Open, and the Save's
+    const std::string written = c.plovers_own ? "nacl.qbf" : "mine.qbf";
+    if (!c.plovers_own) {
+      EXPECT_EQ(brtl_test::read_file("nacl.qbf"), job_before);
+      EXPECT_EQ(dialogs[1].proposed, "");
+      EXPECT_EQ(dialogs[1].title, "Save the job as: nacl.qbf holds lines of another program and stays as it is");
+      EXPECT_EQ(std::string(job.code.trimmed()), "mine");
+    }
+    const std::string text = brtl_test::read_file(written);
+    EXPECT_EQ(line_of(text, "Lambda"), "Lambda      1.54060") << text;
+    // The occupancy line before the atoms, and each site's occupancy whole.
+    const std::size_t occ = text.find("\nOCC_TYPE 1\n"), atom = text.find("\nAtom");
+    EXPECT_NE(occ, std::string::npos) << text;
+    EXPECT_LT(occ, atom) << text;
+    const std::vector<std::string> na = [&] {
+      std::istringstream in(line_of(text, "Atom "));
+      std::vector<std::string> w;
+      for (std::string x; in >> x;) w.push_back(x);
+      return w;
+    }();
+    ASSERT_EQ(na.size(), 8u) << text;
+    EXPECT_EQ(std::strtof(na[7].c_str(), nullptr), 1.0f / 48.0f) << text;
+    EXPECT_EQ(line_not_written(written), "");
+    // Save again writes the same file without a dialog.
+    kit::test::clear_transcript();
+    kit::WDialogSelect(102);
+    kit::WDialogPutString(1002, "again");
+    EXPECT_TRUE(command(cmd_save));
+    EXPECT_EQ(brtl_test::read_file(written).rfind("Title  again\n", 0), 0u);
+    EXPECT_EQ(brtl_test::read_file("nacl.qbf"), c.plovers_own ? brtl_test::read_file(written) : job_before);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+  // A dialog cancelled: nothing written, and Close keeps the form.
+  brtl_test::write_file((folder / "nacl.qbf").string(), calculator_job);
+  fs::remove(folder / "mine.qbf");
+  kit::test::queue_file((folder / "nacl.qbf").string());
+  ASSERT_TRUE(command(cmd_open));
+  kit::test::queue_file("");
+  EXPECT_TRUE(command(cmd_save));
+  kit::test::queue_file("");
+  EXPECT_TRUE(command(cmd_close));
+  EXPECT_EQ(brtl_test::read_file("nacl.qbf"), calculator_job);
+  EXPECT_FALSE(fs::exists(folder / "mine.qbf"));
+  EXPECT_EQ(field(1013), "F m -3 m");
+  EXPECT_EQ(kit::WMenuGetState(cmd_save, kit::ItemEnabled), 1);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 // Values inside the bounds the job reader takes reach the calculation as
 // the job gives them: the form held the sizes and the background in f12.3,
 // U, V, W, X in f10.5 and the step in f12.4, so that "Size_LG 1e8 1e8" (a

@@ -132,12 +132,40 @@ TEST(TessorProgram, KeywordFileFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
 }
 
+// A keyword file is read under the name given: of Job.QBF (a = 4) and
+// Job.qbf (a = 5) in one folder, each name reads its own file, on the
+// command line and at the menu, and the screen names the file as given; a
+// name of no file is found in another case (the name lowered read Job.QBF
+// for Job.qbf).
+TEST(TessorProgram, AKeywordFileIsReadUnderTheNameGiven) {
+  write_file("Job.QBF", "CELL 4 4 4 90 90 90\n");
+  write_file("Job.qbf", "CELL 5 5 5 90 90 90\n");
+  write_file("Other.QBF", "CELL 6 6 6 90 90 90\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string typed, shown;
+    float a;
+  };
+  const Case cases[] = {{{"Job.qbf"}, "", "Job.qbf", 5},        {{"Job.QBF"}, "", "Job.QBF", 4},
+                        {{"Job"}, "", "Job.qbf", 5},             {{"other.qbf"}, "", "other.qbf", 6},
+                        {{}, "x\n2\nJob.QBF\n\n", "Job.QBF", 4}, {{}, "x\n2\nJob\n\n", "Job.qbf", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown + " " + c.typed);
+    const auto r = run_tessor(c.args, c.typed);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find("   \n    Input TESSOR file: " + c.shown + "\n   \n"), std::string::npos) << r.screen;
+    const std::string a = std::to_string(static_cast<int>(c.a)) + ".00000";
+    EXPECT_NE(r.screen.find("> CELL PARAMETERS:      " + a + "     " + a + "     " + a + "    90.00000"), std::string::npos)
+        << r.screen;
+  }
+}
+
 TEST(TessorProgram, AKeywordFileWithAStopWordEndsTheProgramThere) {
   write_file("run.qbf", "spgr p 1\nqq\nwave 1\n");
   auto r = run_tessor({"RUN", "NO_OUT"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(mask(r.screen),
-            banner + "   \n    Input TESSOR file: run.qbf\n   \n" + echo("SPGR P 1") + shown_spgr("P 1") + results);
+            banner + "   \n    Input TESSOR file: RUN.qbf\n   \n" + echo("SPGR P 1") + shown_spgr("P 1") + results);
 }
 
 // In expert mode a command file (.OOL) named on the command line that does
@@ -154,7 +182,7 @@ TEST(TessorProgram, AMissingInputFileIsReported) {
   auto r = run_tessor({"nofile"});
   EXPECT_NE(r.status, 0);  // no answer could come
   // Batch mode then asks for the file, and the end of the input ends the question.
-  const std::string expected = "   \n   >>> NOFILE.qbf does not exist !\n   \n" + banner +
+  const std::string expected = "   \n   >>> nofile.qbf does not exist !\n   \n" + banner +
                                "   \n   >> Enter input file (.QBF): \n   \n    > End of the input: no input file given.\n" +
                                results;
   EXPECT_EQ(mask(r.screen), expected);

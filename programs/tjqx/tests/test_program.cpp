@@ -329,6 +329,41 @@ TEST_F(TjqxProgram, RefinementRunLooksForThePatterns) {
   EXPECT_EQ(command_flags().back(), 0);
 }
 
+// The calculator names its files in upper case (nacl_CIF.PCR, .QBF, .QOD,
+// .CIF, .PRF): the file-kind items of such a folder are enabled, the
+// refinement starts on the code's control file, and the starters hand
+// each program its file as it is named (Refinement started wjqx2k alone and
+// forgot the code, and the PCR, QBF and QOD items stayed greyed).
+TEST_F(TjqxProgram, TheCalculatorsUpperCaseFilesAreTheCodes) {
+  for (const char* f : {"nacl_CIF.PCR", "nacl_CIF.QBF", "nacl_CIF.QOD", "nacl_CIF.INS", "nacl_CIF.CIF", "nacl_CIF.PRF"})
+    touch(f);
+  fs::create_directories("x");
+  touch("x/obs.dat");
+  const fs::path here = fs::current_path();
+  start({(here / "nacl_CIF.PCR").string()});
+  known_settings();
+  run();
+  EXPECT_EQ(state().code_name, "nacl_CIF");
+  EXPECT_EQ(kit::test::status_text(0, 4), "nacl_CIF");
+  for (int id : {40018, 40035, 40051, 40034, 40052}) EXPECT_EQ(kit::test::menu_state(0, id, kit::ItemEnabled), 1) << id;
+  for (int id : {40019, 40031}) EXPECT_EQ(kit::test::menu_state(0, id, kit::ItemEnabled), 0) << id;
+  state().refinement_program = "wjqx2k";
+  state().vesta_program = "vesta";
+  kit::test::queue_file((here / "x" / "obs.dat").string());
+  post_command(40104);
+  run();
+  fs::current_path(here);
+  EXPECT_EQ(state().code_name, "nacl_CIF");
+  tjqx::run_vireo_2006(false);
+  tjqx::run_jqx_studio(false);
+  tjqx::run_vesta(false);
+  EXPECT_EQ(commands(), (std::vector<Argv>{{"wjqx2k", "nacl_CIF", "obs.dat"},
+                                           {"vireo-2006", "nacl_CIF.PRF"},
+                                           {"jqx_studio", "nacl_CIF.QOD"},
+                                           {"vesta", "nacl_CIF.CIF"}}));
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 TEST_F(TjqxProgram, StartersTakeTheFirstFileThatExists) {
   start({});
   known_settings();

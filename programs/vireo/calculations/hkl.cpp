@@ -278,6 +278,20 @@ void hkl_generation() {
   write_hkl_lists();
 }
 
+bool take_pcr_space_group(std::string_view symbol, std::string& why) {
+  sym::SPACE_GROUP_TYPE read;
+  sym::err_symm = false;
+  sym::Set_SpaceGroup(brtl::trim(symbol), read);
+  if (sym::err_symm || read.Number < 1 || read.Number > 230) {
+    why = sym::err_symm ? std::string(brtl::trim(sym::err_symm_mess.view())) : "no space group";
+    return false;
+  }
+  spg = read;
+  hkl_spg_number = read.Number;
+  hkl_spg_symbol = brtl::pad(brtl::trim(symbol).substr(0, 20), 20);
+  return true;
+}
+
 void get_spg_info(std::string_view mode) {
   if (mode == "PCR") {
     if (spg.Number != 0) describe_spg("sg.out", "PCR space group infos:", 0.15f, 0.05f, 0.7f, 0.6f);

@@ -40,6 +40,10 @@ bool write_hkl_lists();
 // the typed-symbol console.
 inline int spg_window = 0, spg_console = 0;
 void get_spg_info(std::string_view mode);
+// The group of a PCR file becomes the program's: the one PCR space group
+// info describes and the hkl dialog selects.  False (nothing taken, `why`
+// the library's word) for a symbol the library does not build.
+bool take_pcr_space_group(std::string_view symbol, std::string& why);
 void uc_volume();
 void get_unit_cell_parameters(bool& ok);
 void volume_calculation();

@@ -3,6 +3,7 @@
 // the job plotted, the editors and the structure viewer after the run.
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "calculations/hkl.h"
 #include "plotting/plotting.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
@@ -464,6 +466,12 @@ bool read_pcr_file(const std::string& file, std::string_view keyword) {
     const std::string here = macros::l_case(line);
     if (keyword == "SPACE_GROUP" && here.find("<--space group symbol") != std::string::npos) {
       pcr_space_group = std::string(brtl::trim(line.substr(0, here.find("<--"))));
+      std::string why;
+      if (!calculations::take_pcr_space_group(pcr_space_group, why)) {
+        file_error(file, "! Unknown space group on line " + std::to_string(number) + ": " + pcr_space_group + " (" +
+                             why + ") !");
+        return false;
+      }
       return true;
     }
     const bool cell = keyword == "CELL" && low.rfind("!", 0) == 0 && low.find("alpha") != std::string::npos &&
@@ -476,10 +484,21 @@ bool read_pcr_file(const std::string& file, std::string_view keyword) {
         file_error(file, "! Unreadable " + std::string(keyword) + " line " + std::to_string(number) + ": " + line + " !");
         return false;
       }
-      if (cell)
+      // The values become the program's cell and wavelength, those the hkl
+      // dialog shows, where each is one (finite, above 1e-6).
+      const std::size_t count = cell ? 6 : 1;
+      for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(v[i]) || v[i] < 1e-6 || v[i] > 1e6) {
+          file_error(file, "! Unreadable " + std::string(keyword) + " line " + std::to_string(number) + ": " + line + " !");
+          return false;
+        }
+      if (cell) {
         for (std::size_t i = 0; i < 6; ++i) pcr_cell[i] = static_cast<float>(v[i]);
-      else
+        calculations::cell_params = calculations::hkl_cell = pcr_cell;
+      } else {
         pcr_wavelength = static_cast<float>(v[0]);
+        calculations::hkl_lambda = pcr_wavelength;
+      }
       return true;
     }
     previous = line;

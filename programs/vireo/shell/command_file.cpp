@@ -24,6 +24,7 @@
 #include "fitting/single_peak.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "realwin_window.h"
 #include "shell/command_line.h"
 #include "shell/macros.h"
@@ -338,6 +339,12 @@ bool keyword_file(const std::string& line, std::string_view raw, const std::stri
   // 0 to 0, in which no point lies).
   int n = last_pattern();
   while (n > 1 && n <= static_cast<int>(vp::nombre_de_points.size()) && vp::nombre_de_points[n - 1] < 1) --n;
+  const int shown_last = n;
+  // A result file's family (observed, calculated, difference, reflection
+  // marks) starts at slot 1: its pattern is the observed one.  Its last
+  // slot holds the marks (or the difference, a G(r) fit having no pairs),
+  // whose export and range were taken for the pattern's.
+  if (vp::global_success && readers::result_code_built(code) && n > 1) n = 1;
   float lo = 0, hi = 0;
   x_extent(n, lo, hi);
   st.data_xmin = lo, st.data_xmax = hi;
@@ -346,7 +353,7 @@ bool keyword_file(const std::string& line, std::string_view raw, const std::stri
   vp::selected_pattern = n;
   const int np = n >= 1 ? vp::nombre_de_points[n - 1] : 0;
   st.mean_step = np > 1 ? (hi - lo) / static_cast<float>(np - 1) : 0.0f;
-  pl::pat_first = 1, pl::pat_last = std::max(n, 1), pl::pat_step = 1;
+  pl::pat_first = 1, pl::pat_last = std::max(shown_last, 1), pl::pat_step = 1;
   std::string base, folder;
   macros::get_name_directory(vp::data_file_name, base, folder);
   if (!brtl::trim(folder).empty()) vp::working_folder = folder;

@@ -1704,8 +1704,9 @@ TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
 
 namespace {
 
-// A QFW file whose header counts a peak more than its rows carry exports the
-// peaks there are: no row of zeros is written for the missing one.
+// A QFW file whose header counts a peak more than its rows carry holds the
+// peaks there are: no peak of zeros is made for the missing one; the
+// export is the family's observed pattern, every point of it.
 TEST_F(CommandFile, AQfwFileExportsOnlyThePeaksItHolds) {
   write("R.QFW",
         "Fit of a test pattern\nfile: test.dat\nformat: 1\nwavelength: 1.5406\nNumber of points: 3\n"
@@ -1718,10 +1719,14 @@ TEST_F(CommandFile, AQfwFileExportsOnlyThePeaksItHolds) {
   ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
   EXPECT_NE(shown[0].find(" ! 2 of 3 peaks read in R.QFW !"), std::string::npos) << shown[0];
   const auto xy = exported_points(dir_ / "R_QFW.XY");
-  ASSERT_EQ(xy.size(), 2u);
-  // The peak positions (their Y is where the plot draws them).
-  EXPECT_DOUBLE_EQ(xy[0].x, 13.0);
-  EXPECT_DOUBLE_EQ(xy[1].x, 14.0);
+  ASSERT_EQ(xy.size(), 3u);
+  EXPECT_DOUBLE_EQ(xy[0].x, 10.0);
+  EXPECT_DOUBLE_EQ(xy[2].y, 103.0);
+  // The peak positions, the family's last slot (their Y is where the plot
+  // draws them).
+  ASSERT_EQ(vp::nombre_de_points[4], 2);
+  EXPECT_FLOAT_EQ(x(1, 5), 13.0f);
+  EXPECT_FLOAT_EQ(x(2, 5), 14.0f);
 }
 
 }  // namespace

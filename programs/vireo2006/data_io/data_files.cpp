@@ -7,6 +7,8 @@
 
 #include "BRTL_Diffraction_Patterns_files.h"
 #include "BRTL_IO_Messages.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
 #include "brtl_units.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
@@ -62,6 +64,18 @@ bool finish_profile(int n, std::string_view name, std::string_view folder, std::
   }
   e.file_format = format_names[static_cast<std::size_t>(g_mode - 1)];
   return Gate_Last_Profile(n, path);
+}
+
+// Whether a CIF names any powder-profile item ("_pd_..."): one of a
+// structure (the calculator's CIF of a crystal) names none, and its read
+// says so rather than which loop lacks the profile's items.
+bool names_profile_items(const std::string& path) {
+  brtl::units::InputFile in(brtl::sys::to_path(path));
+  for (std::string line; std::getline(in, line);) {
+    const std::string_view t = brtl::trim(line);
+    if (t.size() > 4 && t[0] == '_' && brtl::lower(std::string(t.substr(0, 4))) == "_pd_") return true;
+  }
+  return false;
 }
 
 std::string join(std::string_view folder, std::string_view name) {
@@ -196,6 +210,9 @@ void Open_Data_Files(std::string_view file_list) {
         // columns: the box says which format reads them.
         std::string reason(brtl::trim_right(dp::err_diffpatt_mess.view()));
         if (g_mode == 1) reason += std::string("\r") + columns_format_hint;
+        if (g_mode == cif_mode && brtl::units::input_fault_message().empty() && !names_profile_items(path))
+          reason = " No profile data included in the CIF file: it names no _pd_ item (a structure's CIF holds no "
+                   "pattern)";
         Show_File_Error("ERROR in file: ", name, reason);
         --s.num_profiles;
         return;

@@ -312,7 +312,9 @@ std::string lower_extension(const std::string& name) {
 bool Open_Start_File(std::string_view path) {
   const std::string name(brtl::trim(path));
   const std::string ext = lower_extension(name);
-  static const std::set<std::string> data = {"dat", "xys", "xy", "uxd", "xrdml", "csv", "xye", "udf"};
+  // A CIF too, read as File > Open reads it: one without a profile (a
+  // structure's) is said, not left without a word.
+  static const std::set<std::string> data = {"dat", "xys", "xy", "uxd", "xrdml", "csv", "xye", "udf", "cif"};
   if (data.count(ext)) {
     Open_Data_Files(name);
     return true;

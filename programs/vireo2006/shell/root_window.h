@@ -26,7 +26,7 @@ inline constexpr const char* gsa_start_message =
     "\"GSAS (TOF)\"";
 
 // Opens the file of the command line: the pattern kinds .dat, .xys, .xy,
-// .uxd, .xrdml, .csv, .xye and .udf and the profile files .prf and .qfw
+// .uxd, .xrdml, .csv, .xye, .udf and .cif and the profile files .prf and .qfw
 // (extension compared in lower case, cut to six characters); a .gsa file is
 // not opened but gsa_start_message shown; other kinds are not opened.  True
 // when a reader took it.

@@ -736,4 +736,43 @@ TEST_F(NumorTest, ASignalBeforeWhileOrAfterTheDecompressionLeavesNothingRunning)
     else unsetenv(name.c_str());
 }
 
+// The Internal Viewer Window's file is a private one, deleted after the
+// window: a note typed there and Ctrl+S go to the save dialog (no name
+// proposed); a note typed and the window closed bring the question (not
+// naming the private file), and Yes saves where the user chooses.
+// (Ctrl+S wrote into the private file, which the close deleted without a
+// question.)
+TEST_F(NumorTest, TheHeaderViewersSaveGoesWhereTheUserChooses) {
+  const fs::path dir = folder_ / "data" / "merlin";
+  write_merlin(dir, 11, 11);
+  const fs::path kept = folder_ / "kept.txt";
+  for (const std::string how : {"Ctrl+S", "close"}) {
+    SCOPED_TRACE(how);
+    kit::test::clear_transcript();
+    fs::remove(kept);
+    kit::test::queue_files(dir.string(), {"000011"});
+    kit::test::type_into_editor(1, "my note\n");
+    if (how == "Ctrl+S") {
+      kit::test::queue_file(kept.string());
+      kit::test::press_keys(1, "Ctrl+S");
+    } else {
+      kit::test::queue_answer(kit::test::Answer::Yes);
+      kit::test::queue_file(kept.string());
+    }
+    kit::test::close_by_frame_in_turn(1);
+    View_Numor_Header();
+    std::ifstream in(kept, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Header Information about the NUMOR:     11 of instrument Merlin"), std::string::npos) << text;
+    EXPECT_NE(text.find("my note\n"), std::string::npos) << text;
+    EXPECT_EQ(boxes(), how == "close" ? std::vector<std::string>{"Save the changes?"} : std::vector<std::string>{});
+    std::vector<std::string> proposed;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::FileDialog && e.title == "Save As") proposed.push_back(e.proposed);
+    EXPECT_EQ(proposed, std::vector<std::string>{""});
+    EXPECT_FALSE(kit::WindowHandleOpen(1));
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
 }  // namespace
