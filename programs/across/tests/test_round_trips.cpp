@@ -2885,7 +2885,7 @@ SigmaPoints three_columns(const std::string& file) {
 // Parvel's G(r) file (r, G and its sigma a line after its heading) opened in
 // Vireo-2006 by its extension and exported as XYS: every point and its
 // sigma, within the digits of both files; Parvel's file unchanged.
-void parvel_gr_in_vireo2006(Found& f) {
+void parvel_xys_in_vireo2006(Found& f) {
   parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
   if (::testing::Test::HasFatalFailure()) return;
   const std::string parvels = text_of("rut.xys");
@@ -3266,12 +3266,12 @@ std::vector<Row> hand_over_rows() {
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
       // Parvel's and Quenby's sigma of G(r) in Vireo-2006: mended with the
       // patterns' readers and exports under issue 199.
-      {"parvel_gr_in_vireo2006", 199, parvel_gr_in_vireo2006},
+      {"parvel_xys_in_vireo2006", 199, parvel_xys_in_vireo2006},
       {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},
       {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
       {"calculator_cif_in_vireo2006", 0, [](Found& f) { calculator_cif_in_vireo(f, false); }},
       {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
-      {"quenby_fit_in_vireo2006", 199, [](Found& f) { quenby_fit_in_vireo(f, false); }},
+      {"quenby_fit_in_vireo2006", 0, [](Found& f) { quenby_fit_in_vireo(f, false); }},
       {"quenby_fit_in_older_vireo", 0, [](Found& f) { quenby_fit_in_vireo(f, true); }},
       {"calculator_pcr_in_older_vireo", 0, calculator_pcr_in_older_vireo},
       {"calculator_qbf_in_orrery", 0, calculator_qbf_in_orrery},
