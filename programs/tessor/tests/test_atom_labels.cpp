@@ -36,8 +36,6 @@ using tessor_test::write_file;
 
 namespace {
 
-std::string data_dir() { return std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/"; }
-
 // A keyword line as the prompt hands it over (the file readers take their
 // file name from the line as typed).
 void typed(const std::string& line) {
@@ -143,7 +141,7 @@ std::vector<Case> label_cases() {
                    {{1, "Ba1"}, {8, "Ba8"}, {9, "Ti1"}, {40, "O24"}}});
   cases.push_back({"four sites of 14 characters, 2 2 2", four_sites(own_letters(14)), {"SITE_INFO ALL", "SUPERCELL 2 2 2"},
                    {{1, "Ba1"}, {40, "O24"}}});
-  const std::string corundum = read_file(data_dir() + "setting_changes/corundum.cif");
+  const std::string corundum = read_file(tessor_test::test_data + "setting_changes/corundum.cif");
   cases.push_back({"corundum, 2 1 1", corundum, {"SITE_INFO ALL", "SUPERCELL 2 1 1"},
                    {{1, "Al1"}, {24, "Al24"}, {25, "O1"}, {60, "O36"}}});
   cases.push_back({"corundum, 2 2 2", corundum, {"SITE_INFO ALL", "SUPERCELL 2 2 2"},
@@ -307,7 +305,7 @@ TEST_F(AtomLabels, LabelsOfEveryLengthReadBackFromThePcrAndTheInsFile) {
 // keyword file (written whole, in 16 columns; there of 1 1 1, whose cell
 // the SHELX file's operators still describe).
 TEST_F(AtomLabels, TransformedShelxFilesNameEveryAtomOfASupercell) {
-  fs::copy_file(data_dir() + "setting_changes/corundum.cif", "C.CIF");
+  fs::copy_file(tessor_test::test_data + "setting_changes/corundum.cif", "C.CIF");
   typed("READ_CIF C.CIF");
   typed("CREATE_INS");
   ASSERT_TRUE(fs::exists("C_CIF.INS"));
