@@ -4,12 +4,15 @@
 // "H" for an R group on hexagonal axes, Hall symbols with and without an
 // origin shift in both its forms): each road's group is the library's
 // (Set_SpaceGroup) and both are cctbx's (data/symbol_roads.txt, made by
-// tools/make_symbol_road_fixtures.py).  A road hands the symbol whole to
+// tools/make_symbol_road_fixtures.py); a spelling cctbx refuses (a letter
+// no symbol takes, a word after a whole symbol, a setting no group has) is
+// refused on every road, named.  A road hands the symbol whole to
 // the library: one that cuts or splits it builds another group, or none.
 // The windowed programs' roads (Gavotte's control file, JqxStudio's scene)
 // run the programs' own readers and writers in this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +72,7 @@ std::vector<Row> rows() {
     }
     if (f.size() != 6) continue;
     Row row{f[0], f[1], std::stoi(f[2]), std::stoi(f[3]), f[4], {}};
-    std::istringstream ops(f[5]);
+    std::istringstream ops(row.kind == "none" ? std::string() : f[5]);
     for (std::string op; std::getline(ops, op, ';');) row.ops.push_back(op);
     r.push_back(row);
   }
@@ -165,6 +168,24 @@ std::string fault_of_listing(const std::string& text, const Row& row) {
   }
   if (made.size() != g.size())
     return "the listing makes " + std::to_string(made.size()) + " operators, cctbx's group " + std::to_string(g.size());
+  return {};
+}
+
+// What a road shows of a spelling that names no group: no group, a
+// refusal, and the symbol named (in the case the road writes it).
+std::string fault_of_refusal(const std::string& text, const Row& row) {
+  static const std::regex mult(R"([Gg]eneral multiplicity\s*:\s*(\d+))");
+  if (std::smatch m; std::regex_search(text, m, mult)) return "a group of multiplicity " + m[1].str() + " is built";
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string t = upper(text);
+  if (t.find(upper(row.spelling)) == std::string::npos) return "the refusal does not name the symbol";
+  static const std::array<const char*, 3> refusal_words{"INVALID", "ERROR", "REFUSED"};
+  if (std::none_of(refusal_words.begin(), refusal_words.end(),
+                   [&](const char* w) { return t.find(w) != std::string::npos; }))
+    return "no refusal is said";
   return {};
 }
 
@@ -337,6 +358,13 @@ std::string fennet_listing(const fs::path& folder, const std::string& job) {
                             : t->second;
 }
 
+// The kit's boxes of the in-process roads: each closed with its default
+// button, its text kept in the transcript.
+void fresh_kit() {
+  kit::test::reset();
+  kit::test::set_failure_hook([](const std::string&) {});
+}
+
 std::string by_gavotte(const Row& row, Gavotte_Step step) {
   const fs::path folder = across_test::fresh_run_folder();
   brtl_test::write_file((folder / "road.inp").string(),
@@ -344,7 +372,7 @@ std::string by_gavotte(const Row& row, Gavotte_Step step) {
                             "\nfour fobs\ngrid 12 12 12\nform h k l fo ph\nfile fou road.fou\nfile bin\nend\n");
   brtl_test::write_file((folder / "road.fou").string(),
                         "   1   0   0   10.0   0.0\n   0   1   1   20.0   0.0\n   1   1   1   30.0   0.0\n");
-  kit::test::reset();
+  fresh_kit();
   gavotte::shell = gavotte::Shell_State{};
   gavotte::input = gavotte::Input_Data{};
   gavotte::map = gavotte::Map_Data{};
@@ -366,7 +394,7 @@ std::string by_gavotte_saved_after_map(const Row& row) { return by_gavotte(row, 
 // line read by its scene reader (the group it draws the scene in), and the
 // scene as its Save writes it read again.
 std::string jqx_group(const std::string& file) {
-  kit::test::reset();
+  fresh_kit();
   jqx::test::fresh();
   if (jqx::Read_Scene_File(file) != jqx::Scene_Read::read) return "refused: " + boxes_shown();
   if (const std::string b = boxes_shown(); !b.empty()) return "told: " + b;
@@ -408,7 +436,7 @@ TEST_P(SymbolRoads, EveryRoadBuildsTheGroupOfCctbx) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     const std::string shown = road.run(row);
-    const std::string fault = fault_of_listing(shown, row);
+    const std::string fault = row.kind == "none" ? fault_of_refusal(shown, row) : fault_of_listing(shown, row);
     EXPECT_TRUE(fault.empty()) << "'" << row.spelling << "' on " << road.name << ": " << fault << "\n"
                                << shown.substr(0, 3000);
   }
