@@ -260,17 +260,22 @@ std::string by_library_qbf(const Row& row) {
   return by_structure_reader(qbf_text(row), [](auto&&... a) { BRTL_IO_Formats::Read_QBF_Structure(a...); });
 }
 
-// A program run in a fresh folder with its inputs; the text of `shown`
-// (the screen or a file it wrote).
-std::string program(const Start& s, const std::map<std::string, std::string>& inputs, const std::string& shown) {
-  const fs::path folder = across_test::fresh_run_folder();
-  for (const auto& [name, text] : inputs) brtl_test::write_file((folder / name).string(), text);
+// A program run in `folder`; the text of `shown` (the screen or a file it
+// wrote).
+std::string run_shown(const fs::path& folder, const Start& s, const std::string& shown) {
   const across_test::Outcome o = across_test::run_in(folder, s, [&](const std::string& name, const fs::path&) {
     return name == shown;
   });
   const auto t = o.texts.find(shown);
   return t == o.texts.end() ? "no " + shown + " (status " + std::to_string(o.status) + "): " + o.texts.at("<screen>")
                             : t->second;
+}
+
+// A program run in a fresh folder with its inputs.
+std::string program(const Start& s, const std::map<std::string, std::string>& inputs, const std::string& shown) {
+  const fs::path folder = across_test::fresh_run_folder();
+  for (const auto& [name, text] : inputs) brtl_test::write_file((folder / name).string(), text);
+  return run_shown(folder, s, shown);
 }
 
 // A console program's start: its binary, arguments and typed input.
@@ -347,15 +352,9 @@ std::string boxes_shown() {
   return t;
 }
 
+// Fennet's listing of a run on the control file `job` in `folder`.
 std::string fennet_listing(const fs::path& folder, const std::string& job) {
-  const std::string stem = job.substr(0, job.find('.'));
-  const across_test::Outcome o = across_test::run_in(folder, console("bin/fennet", {job}, ""),
-                                                     [&](const std::string& name, const fs::path&) {
-                                                       return name == stem + ".fout";
-                                                     });
-  const auto t = o.texts.find(stem + ".fout");
-  return t == o.texts.end() ? "no " + stem + ".fout (status " + std::to_string(o.status) + "): " + o.texts.at("<screen>")
-                            : t->second;
+  return run_shown(folder, console("bin/fennet", {job}, ""), job.substr(0, job.find('.')) + ".fout");
 }
 
 // The kit's boxes of the in-process roads: each closed with its default
