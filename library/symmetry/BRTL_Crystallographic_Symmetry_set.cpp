@@ -91,7 +91,7 @@ bool setting_named(std::string_view symbol, std::string_view given) {
   const std::string suffix = setting_suffix(symbol);
   if (suffix.empty() || suffix == "1" || suffix == "2" || suffix == "H" || suffix == "R") return true;
   fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(given)) + "': its setting ':" +
-       brtl::bounds::shown_word(suffix) + "' is none a space group has (:1, :2, :H or :R)");
+       brtl::bounds::shown_word(suffix) + "' is not a setting of any space group (:1, :2, :H or :R)");
   return false;
 }
 
