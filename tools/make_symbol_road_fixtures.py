@@ -9,7 +9,8 @@ Run with Debian's /usr/bin/python3 (python3-cctbx; test-only):
 Output: programs/across/tests/data/symbol_roads.txt, one line a spelling:
     spelling | kind | number | multiplicity | a b c alpha beta gamma | op;op;...
 (kind: "hm" for a Hermann-Mauguin symbol, "hall" for a Hall symbol, which a
-CIF gives under its Hall data name)
+CIF gives under its Hall data name, "none" for a spelling that names no
+group: cctbx refuses it in both readings, and the line gives "-" for its operators)
 with every operator of the group (centring included), translations in
 [0, 1), and a cell the group takes (cctbx's compatible cell of volume 1000,
 rounded).  The spelling is what every road is given; cctbx reads the form
@@ -36,6 +37,8 @@ SPELLINGS = [
     ("R -3 c", "R -3 c :H"),
     ("R -3 c :H", "R -3 c :H"),
     ("R 3 :H", "R 3 :H"),
+    ("R -3 c :R", "R -3 c :R"),
+    ("r 3 :r", "R 3 :R"),
     ("Cmce", "Cmce"),
     ("C m c e", "C m c e"),
     ("Cmme", "Cmme"),
@@ -52,6 +55,7 @@ SPELLINGS = [
     ("H 3", "R 3 :H"),
     ("H -3 m", "R -3 m :H"),
     ("-P 2ybc", "-P 2ybc"),
+    ("-p 2ybc", "-P 2ybc"),
     ("-P 2ybc (0 0 3)", "-P 2ybc (0 0 3)"),
     ("-P 2ybc (x,y,z-1/4)", "-P 2ybc (x,y,z-1/4)"),
     ("P 2ac 2ac -1ac", "P 2ac 2ac -1ac"),
@@ -60,6 +64,22 @@ SPELLINGS = [
     ("P 4 (x-1/4,y,z)", "P 4 (x-1/4,y,z)"),
     ("-P 4 2 (1 2 0)", "-P 4 2 (1 2 0)"),
 ]
+
+
+# Spellings that name no group (a letter no symbol takes, a word after a
+# whole symbol, an unclosed change of origin, an origin choice no group
+# has): every road refuses them, naming the symbol.
+REFUSED = ["P 21/q", "Q 1", "P 21/c x", "-P 2ybc (0 0 3", "P 2_1/q", "Cmce :3"]
+
+
+def refused_by_cctbx(given):
+    for read in (lambda: sgtbx.space_group_info(given), lambda: sgtbx.space_group(given)):
+        try:
+            read()
+            return False
+        except (RuntimeError, ValueError):
+            pass
+    return True
 
 
 HALL = {"P 2ac 2ac -1ac", "I 4bw 2bw -1bw", "P 4 (x-1/4,y,z)", "-P 4 2 (1 2 0)"}
@@ -86,6 +106,9 @@ def main():
         kind = "hall" if given[0] == "-" or "(" in given and "," in given or given in HALL else "hm"
         lines.append("%s | %s | %d | %d | %s | %s" % (given, kind, info.type().number(), g.order_z(), cell_text,
                                                        ";".join(ops)))
+    for given in REFUSED:
+        assert refused_by_cctbx(given), given
+        lines.append("%s | none | 0 | 0 | 7.8219 10.1685 13.2972 90.0000 109.0000 90.0000 | -" % given)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -82,6 +82,19 @@ std::string setting_suffix(std::string_view symbol) {
   return brtl::upper(brtl::trim(symbol.substr(k + 1)));
 }
 
+// Whether a Hermann-Mauguin symbol's setting suffix is one a group can
+// have (none, ":1", ":2", ":H" or ":R"); otherwise the error names it: a
+// suffix left out ("CMCE:3" read as C m c a) named a group the symbol does
+// not.
+bool setting_named(std::string_view symbol, std::string_view given) {
+  if (symbol.find(':') == std::string_view::npos) return true;
+  const std::string suffix = setting_suffix(symbol);
+  if (suffix.empty() || suffix == "1" || suffix == "2" || suffix == "H" || suffix == "R") return true;
+  fail(" Invalid space group symbol '" + brtl::bounds::shown_word(brtl::trim(given)) + "': its setting ':" +
+       brtl::bounds::shown_word(suffix) + "' is not a setting of any space group (:1, :2, :H or :R)");
+  return false;
+}
+
 // The entry of a Hermann-Mauguin symbol with its setting suffix honoured:
 // "P N N N:1" and "R 3:R" are entries of their own; ":2" and ":H" name the
 // entries the table writes without a suffix ("P N N N", "R 3").  A suffix
@@ -473,6 +486,7 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   std::string hm_text(SpaceGen);
   if (Mode) {
     if (route == "HMS") {
+      if (!setting_named(symbol, given)) return;
       i = find_hm_setting(symbol);
     } else if (route == "ITC") {
       const std::size_t k = symbol.find(':');
@@ -480,6 +494,7 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       int num = 0;
       if (!read_int(symbol, num)) {
         symbol = copy;
+        if (!setting_named(symbol, given)) return;
         i = find_hm_setting(symbol);
         if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), max_symbol_length);
       } else if (num < 1 || num > 230) {
@@ -510,6 +525,7 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), max_symbol_length);
       route = "HAL";
     } else {
+      if (!setting_named(symbol, given)) return;
       i = find_hm_setting(symbol);
       if (i < 0) {
         // The table's symbol without (some of) its blanks is that symbol.

@@ -90,6 +90,10 @@ TEST(CurrentSpellings, ScrewAxesWithUnderscoresOrBracketsAndHForHexagonalAxes) {
       {"H 4", "read as 'R 4:H'"},
       {"H 3 :R", "first letter is no lattice"},
       {"Cmqe", "its e-glide"},
+      // A setting no group has: left out, it named the group without it.
+      {"Cmce :3", "its setting ':3'"},
+      {"I 41/a m d :3", "its setting ':3'"},
+      {"R -3 c :Q", "its setting ':Q'"},
   };
   for (const auto& c : refused) {
     SPACE_GROUP_TYPE g;

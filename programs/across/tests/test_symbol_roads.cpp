@@ -4,12 +4,18 @@
 // "H" for an R group on hexagonal axes, Hall symbols with and without an
 // origin shift in both its forms): each road's group is the library's
 // (Set_SpaceGroup) and both are cctbx's (data/symbol_roads.txt, made by
-// tools/make_symbol_road_fixtures.py).  A road hands the symbol whole to
+// tools/make_symbol_road_fixtures.py); a spelling cctbx refuses (a letter
+// no symbol takes, a word after a whole symbol, a setting no group has) is
+// refused on every road, named.  A road hands the symbol whole to
 // the library: one that cuts or splits it builds another group, or none.
+// The windowed programs' roads (Gavotte's control file, JqxStudio's scene)
+// run the programs' own readers and writers in this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <set>
@@ -24,12 +30,20 @@
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_qbf.h"
 #include "across_run.h"
+#include "gavotte.h"
+#include "jqx_scene.h"
+#include "jqx_test_util.h"
+#include "jqx_view.h"
+#include "kit_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace cs = BRTL_Crystallographic_Symmetry;
 using across_test::Start;
+
+// The windowed programs' code runs in this test: their kit offscreen.
+[[maybe_unused]] const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 struct Row {
   std::string spelling, kind;
@@ -58,7 +72,7 @@ std::vector<Row> rows() {
     }
     if (f.size() != 6) continue;
     Row row{f[0], f[1], std::stoi(f[2]), std::stoi(f[3]), f[4], {}};
-    std::istringstream ops(f[5]);
+    std::istringstream ops(row.kind == "none" ? std::string() : f[5]);
     for (std::string op; std::getline(ops, op, ';');) row.ops.push_back(op);
     r.push_back(row);
   }
@@ -157,6 +171,24 @@ std::string fault_of_listing(const std::string& text, const Row& row) {
   return {};
 }
 
+// What a road shows of a spelling that names no group: no group, a
+// refusal, and the symbol named (in the case the road writes it).
+std::string fault_of_refusal(const std::string& text, const Row& row) {
+  static const std::regex mult(R"([Gg]eneral multiplicity\s*:\s*(\d+))");
+  if (std::smatch m; std::regex_search(text, m, mult)) return "a group of multiplicity " + m[1].str() + " is built";
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string t = upper(text);
+  if (t.find(upper(row.spelling)) == std::string::npos) return "the refusal does not name the symbol";
+  static const std::array<const char*, 3> refusal_words{"INVALID", "ERROR", "REFUSED"};
+  if (std::none_of(refusal_words.begin(), refusal_words.end(),
+                   [&](const char* w) { return t.find(w) != std::string::npos; }))
+    return "no refusal is said";
+  return {};
+}
+
 // The library's group as a listing of all its operators.
 std::string listing_of(const cs::SPACE_GROUP_TYPE& g, const std::string& why) {
   if (!why.empty()) return "refused: " + why;
@@ -228,17 +260,22 @@ std::string by_library_qbf(const Row& row) {
   return by_structure_reader(qbf_text(row), [](auto&&... a) { BRTL_IO_Formats::Read_QBF_Structure(a...); });
 }
 
-// A program run in a fresh folder with its inputs; the text of `shown`
-// (the screen or a file it wrote).
-std::string program(const Start& s, const std::map<std::string, std::string>& inputs, const std::string& shown) {
-  const fs::path folder = across_test::fresh_run_folder();
-  for (const auto& [name, text] : inputs) brtl_test::write_file((folder / name).string(), text);
+// A program run in `folder`; the text of `shown` (the screen or a file it
+// wrote).
+std::string run_shown(const fs::path& folder, const Start& s, const std::string& shown) {
   const across_test::Outcome o = across_test::run_in(folder, s, [&](const std::string& name, const fs::path&) {
     return name == shown;
   });
   const auto t = o.texts.find(shown);
   return t == o.texts.end() ? "no " + shown + " (status " + std::to_string(o.status) + "): " + o.texts.at("<screen>")
                             : t->second;
+}
+
+// A program run in a fresh folder with its inputs.
+std::string program(const Start& s, const std::map<std::string, std::string>& inputs, const std::string& shown) {
+  const fs::path folder = across_test::fresh_run_folder();
+  for (const auto& [name, text] : inputs) brtl_test::write_file((folder / name).string(), text);
+  return run_shown(folder, s, shown);
 }
 
 // A console program's start: its binary, arguments and typed input.
@@ -302,12 +339,91 @@ std::string by_parvel(const Row& row) {
                  "road_pdf.out");
 }
 
+// Gavotte's road, in the program's own code: the control file read as
+// Gavotte reads it, saved as its Save writes it, and run by Fennet, the
+// program that reads it next (its listing); then the map of that run read
+// by Gavotte (the group it holds the map in, which becomes the control
+// data's) and the job saved once more and run by Fennet again.
+enum class Gavotte_Step { saved, map, saved_after_map };
+
+std::string boxes_shown() {
+  std::string t;
+  for (const std::string& b : kit::test::box_texts()) t += b + "\n";
+  return t;
+}
+
+// Fennet's listing of a run on the control file `job` in `folder`.
+std::string fennet_listing(const fs::path& folder, const std::string& job) {
+  return run_shown(folder, console("bin/fennet", {job}, ""), job.substr(0, job.find('.')) + ".fout");
+}
+
+// The kit's boxes of the in-process roads: each closed with its default
+// button, its text kept in the transcript.
+void fresh_kit() {
+  kit::test::reset();
+  kit::test::set_failure_hook([](const std::string&) {});
+}
+
+std::string by_gavotte(const Row& row, Gavotte_Step step) {
+  const fs::path folder = across_test::fresh_run_folder();
+  brtl_test::write_file((folder / "road.inp").string(),
+                        "titl road\ncell " + row.cell + "\nspgr " + row.spelling +
+                            "\nfour fobs\ngrid 12 12 12\nform h k l fo ph\nfile fou road.fou\nfile bin\nend\n");
+  brtl_test::write_file((folder / "road.fou").string(),
+                        "   1   0   0   10.0   0.0\n   0   1   1   20.0   0.0\n   1   1   1   30.0   0.0\n");
+  fresh_kit();
+  gavotte::shell = gavotte::Shell_State{};
+  gavotte::input = gavotte::Input_Data{};
+  gavotte::map = gavotte::Map_Data{};
+  if (!gavotte::Read_Control_File((folder / "road.inp").string())) return "refused: " + boxes_shown();
+  if (!gavotte::Write_Control_File_To((folder / "saved.inp").string())) return "not saved: " + boxes_shown();
+  const std::string saved = fennet_listing(folder, "saved.inp");
+  if (step == Gavotte_Step::saved) return saved;
+  if (!gavotte::Read_Binary_Map((folder / "saved.bin").string())) return "the map is refused: " + boxes_shown() + saved;
+  if (step == Gavotte_Step::map) return listing_of(gavotte::map.spg, {});
+  if (!gavotte::Write_Control_File_To((folder / "again.inp").string())) return "not saved again: " + boxes_shown();
+  return fennet_listing(folder, "again.inp");
+}
+
+std::string by_gavotte_saved(const Row& row) { return by_gavotte(row, Gavotte_Step::saved); }
+std::string by_gavotte_map(const Row& row) { return by_gavotte(row, Gavotte_Step::map); }
+std::string by_gavotte_saved_after_map(const Row& row) { return by_gavotte(row, Gavotte_Step::saved_after_map); }
+
+// JqxStudio's road, in the program's own code: a scene file with a SPACEG
+// line read by its scene reader (the group it draws the scene in), and the
+// scene as its Save writes it read again.
+std::string jqx_group(const std::string& file) {
+  fresh_kit();
+  jqx::test::fresh();
+  if (jqx::Read_Scene_File(file) != jqx::Scene_Read::read) return "refused: " + boxes_shown();
+  if (const std::string b = boxes_shown(); !b.empty()) return "told: " + b;
+  return listing_of(jqx::Group(), {});
+}
+
+std::string by_jqx_scene(const Row& row, bool saved) {
+  const fs::path folder = across_test::fresh_run_folder();
+  const std::string scene = (folder / "road.qod").string(), again = (folder / "saved.qod").string();
+  brtl_test::write_file(scene, "CELL " + row.cell + "\nSPACEG " + row.spelling + "\nATOM O1 O 0.1123 0.2234 0.3345\n");
+  const std::string read = jqx_group(scene);
+  if (!saved || read.rfind("refused", 0) == 0) return read;
+  if (!jqx::Write_Scene_File(again, {1, 0, 0, 0})) return "not saved: " + jqx::writer_status().write_message;
+  const std::string back = jqx_group(again);
+  return back.rfind(" =>", 0) == 0 ? back : back + "\nthe saved scene:\n" + brtl_test::read_file(again);
+}
+
+std::string by_jqx_read(const Row& row) { return by_jqx_scene(row, false); }
+std::string by_jqx_saved(const Row& row) { return by_jqx_scene(row, true); }
+
 const Road roads[] = {
     {"Set_SpaceGroup", by_library},         {"the library's CIF reader", by_library_cif},
     {"the library's QBF reader", by_library_qbf}, {"the calculator's SPGR", by_tessor_typed},
     {"the calculator's QBF line", by_tessor_qbf}, {"the calculator's READ_CIF", by_tessor_read_cif},
     {"the calculator's CELL file.red", by_tessor_red_cell}, {"Trimmel's SPGR", by_trimmel},
     {"Fennet's spgr", by_fennet},             {"Parvel's SPGR", by_parvel},
+    {"Gavotte's spgr, saved and run by Fennet", by_gavotte_saved},
+    {"the group of Gavotte's map", by_gavotte_map},
+    {"Gavotte's save after the map, run by Fennet", by_gavotte_saved_after_map},
+    {"JqxStudio's SPACEG", by_jqx_read},   {"JqxStudio's scene saved and read again", by_jqx_saved},
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << "'" << row.spelling << "'"; }
@@ -319,7 +435,7 @@ TEST_P(SymbolRoads, EveryRoadBuildsTheGroupOfCctbx) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     const std::string shown = road.run(row);
-    const std::string fault = fault_of_listing(shown, row);
+    const std::string fault = row.kind == "none" ? fault_of_refusal(shown, row) : fault_of_listing(shown, row);
     EXPECT_TRUE(fault.empty()) << "'" << row.spelling << "' on " << road.name << ": " << fault << "\n"
                                << shown.substr(0, 3000);
   }
