@@ -2883,8 +2883,11 @@ SigmaPoints three_columns(const std::string& file) {
 }
 
 // Parvel's G(r) file (r, G and its sigma a line after its heading) opened in
-// Vireo-2006 by its extension and exported as XYS: every point and its
-// sigma, within the digits of both files; Parvel's file unchanged.
+// Vireo-2006 by its extension and exported as XYS: every point within the
+// digits of both files, and its sigma the file's to six significant digits
+// (single precision kept it); Parvel's file unchanged.  (A sigma below
+// 0.001 was read as a variance of 1 and exported as a sigma of 1, and one
+// below 0.00005 was written 0.0000.)
 void parvel_xys_in_vireo2006(Found& f) {
   parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
   if (::testing::Test::HasFatalFailure()) return;
@@ -2903,8 +2906,7 @@ void parvel_xys_in_vireo2006(Found& f) {
     const std::size_t n = f.lines.size();
     f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(3) + half_unit(4));
     f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(6) + single(want.y[k]) + half_unit(4));
-    f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
-           half_unit(6) + single(want.sigma[k]) + half_unit(4));
+    f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k], 1e-6 * want.sigma[k]);
     told += f.lines.size() - n;
   }
 }
@@ -3264,9 +3266,7 @@ std::vector<Row> hand_over_rows() {
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
-      // Parvel's and Quenby's sigma of G(r) in Vireo-2006: mended with the
-      // patterns' readers and exports under issue 199.
-      {"parvel_xys_in_vireo2006", 199, parvel_xys_in_vireo2006},
+      {"parvel_xys_in_vireo2006", 0, parvel_xys_in_vireo2006},
       {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},
       {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
       {"calculator_cif_in_vireo2006", 0, [](Found& f) { calculator_cif_in_vireo(f, false); }},
