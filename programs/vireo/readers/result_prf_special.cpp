@@ -2,6 +2,7 @@
 // plot types, optionally sorted) and G(r) results with the distances of
 // their pairs file.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <numeric>
 
@@ -170,6 +171,13 @@ void lecture_fichier_prf_gr() {
     Xat(1, i) = static_cast<float>(v[0]);
     Yat(1, i) = static_cast<float>(v[1]);
     Yat(2, i) = static_cast<float>(v[3]);
+    // The sigma of the observed G(r), on its scale (it was read and
+    // dropped: the pattern's XY export with its sigmas had none to write).
+    const float sigma_scaled = 1000.0f * static_cast<float>(std::fabs(v[2]));
+    if (!std::isfinite(sigma_scaled))
+      return read_error("Error reading \"r G(r)\" line " + std::to_string(i) + ": its sigma times 1000 is no number !");
+    if (const std::size_t j = at(1, i); j < sigY.size()) sigY[j] = sigma_scaled;
+    observed_sigma_read = observed_sigma_read || v[2] != 0.0;
     points = i;
   }
   for (int i = 1; i <= points; ++i) {
