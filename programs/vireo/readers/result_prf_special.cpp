@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 
 #include "brtl_bounds.h"
@@ -173,10 +174,11 @@ void lecture_fichier_prf_gr() {
     Yat(2, i) = static_cast<float>(v[3]);
     // The sigma of the observed G(r), on its scale (it was read and
     // dropped: the pattern's XY export with its sigmas had none to write).
-    const float sigma_scaled = 1000.0f * static_cast<float>(std::fabs(v[2]));
-    if (!std::isfinite(sigma_scaled))
-      return read_error("Error reading \"r G(r)\" line " + std::to_string(i) + ": its sigma times 1000 is no number !");
-    if (const std::size_t j = at(1, i); j < sigY.size()) sigY[j] = sigma_scaled;
+    const double sigma_scaled = 1000.0 * std::fabs(v[2]);
+    if (!(sigma_scaled <= std::numeric_limits<float>::max()))
+      return read_error("Error reading \"r G(r)\" line " + std::to_string(i) + ": its sigma, " + brtl::short_number(v[2]) +
+                        ", times 1000 is beyond single precision !");
+    if (const std::size_t j = at(1, i); j < sigY.size()) sigY[j] = static_cast<float>(sigma_scaled);
     observed_sigma_read = observed_sigma_read || v[2] != 0.0;
     points = i;
   }
