@@ -121,6 +121,9 @@ void confirmed_over_read_file(int i, const std::string& name, std::string_view f
 // sigma of 0.000043 was written 0.0000, which read back as no sigma.
 std::string sigma_field(float sig) {
   const std::string kept = brtl::fmt::free_field_kept(sig, 16, 4);
+  // (a value that is not finite as the field writes it, which the guard
+  // of data files finds)
+  if (!std::isfinite(sig)) return kept;
   const double back = std::strtod(kept.c_str(), nullptr);
   if (std::fabs(back - sig) <= 5.0e-7 * std::fabs(sig)) return kept;
   const std::string shortest = brtl::short_number(sig);

@@ -297,6 +297,17 @@ TEST_F(ExportTest, XysExportKeepsSmallSigmas) {
   ASSERT_EQ(back.Npts, static_cast<int>(sigma.size()));
   for (std::size_t k = 0; k < sigma.size(); ++k)
     EXPECT_NEAR(std::sqrt(back.Sigma[k]), sigma[k], 1e-6f * sigma[k]) << lines[6 + k];
+  // A variance beyond single precision is no sigma to write: the export is
+  // refused, not written with "inf".
+  Empty_Store();
+  add({1.0f, 2.0f}, {4.0f, 5.0f}, {std::numeric_limits<float>::infinity(), 1.0f});
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file((folder_ / "inf.xys").string());
+  answer_boxes(1);
+  Export_XYS();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "inf.xys"));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes().back().find("Unable to write XY Pattern File!"), std::string::npos) << boxes().back();
 }
 
 // After 2theta -> Q the file says the values are Q, and reads back so; the
