@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -367,7 +368,7 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     }
   }
   int columns = 0;
-  double varsum = 0.0;
+  bool any_sigma = false;
   float stepsum = 0.0f;
   // Sizes the pattern for the lines of the file and stores the points read.
   auto store = [&]() {
@@ -441,9 +442,15 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     vx.push_back(x * xmul);
     vy.push_back(y * ymul);
     vc.push_back(yc * ymul);
+    // A sigma the file gives is its variance as given, however small: a
+    // G(r)'s sigmas lie below 0.001, and a variance of 1 put in their place
+    // was exported and weighted as a sigma of 1.  A point without one (a
+    // sigma of 0, or one whose square single precision does not hold) is
+    // weighted 1.
     const float s2 = (sg * ymul) * (sg * ymul);
-    varsum += s2;
-    vs.push_back(s2 >= 1.0e-6f ? s2 : 1.0f);
+    const bool given = s2 >= std::numeric_limits<float>::min();
+    any_sigma = any_sigma || given;
+    vs.push_back(given ? s2 : 1.0f);
     if (vx.size() >= 2) stepsum += vx[vx.size() - 1] - vx[vx.size() - 2];
     if (gr_option && static_cast<int>(vx.size()) >= nprov) break;
   }
@@ -457,7 +464,8 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     p.X_Min = p.X[0];
     p.X_Max = p.X[static_cast<std::size_t>(m - 1)];
   }
-  if (varsum < 1.0e-6 && m >= 1)
+  // (a file that gives no sigma at all: |Y|)
+  if (!any_sigma && m >= 1)
     for (int k = 0; k < m; ++k) p.Sigma[static_cast<std::size_t>(k)] = std::fabs(p.Y[static_cast<std::size_t>(k)]);
   if (icode == 0 || icode == 2) {
     p.Step = mean_step;

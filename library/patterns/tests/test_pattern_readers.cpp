@@ -245,17 +245,25 @@ TEST(XYSigma, PlainFileHeaderAndLegends) {
   Read_Pattern_File("b.xy", p, "XYSIGMA");
   EXPECT_EQ(p.Npts, 20);
   EXPECT_EQ(p.X[0], 10.0f);
-  // No sigmas: |Y|; a tiny sigma: variance 1; a line of zeros after ten.
+  // No sigmas: |Y|; a small sigma (a G(r)'s) its variance, a sigma of 0
+  // variance 1; a line of zeros after ten.
   std::string z;
   std::string zs;
   for (int i = 0; i < 12; ++i) {
     z += std::to_string(10 + i) + " " + std::to_string(-5 - i) + "\n";
-    zs += std::to_string(10 + i) + " " + std::to_string(-5 - i) + (i == 3 ? " 0.0005\n" : " 2\n");
+    zs += std::to_string(10 + i) + " " + std::to_string(-5 - i) + (i == 3 ? " 0.0005\n" : i == 4 ? " 0\n" : " 2\n");
   }
   write_file("c.xy", "T\n" + zs + "0 0 0 0\n50 50 50\n");
   Read_Pattern_File("c.xy", p, "XYSIGMA");
   EXPECT_EQ(p.Npts, 12);
-  EXPECT_FLOAT_EQ(p.Sigma[3], 1.0f);
+  EXPECT_FLOAT_EQ(p.Sigma[3], 2.5e-7f);
+  EXPECT_FLOAT_EQ(p.Sigma[4], 1.0f);
+  // Every sigma small: the file's, not |Y|.
+  std::string small;
+  for (int i = 0; i < 12; ++i) small += std::to_string(10 + i) + " " + std::to_string(-5 - i) + " 0.0001\n";
+  write_file("s.xy", "T\n" + small);
+  Read_Pattern_File("s.xy", p, "XYSIGMA");
+  EXPECT_FLOAT_EQ(p.Sigma[7], 1e-8f);
   write_file("d.xy", "T\n" + z);
   Read_Pattern_File("d.xy", p, "XYSIGMA");
   EXPECT_EQ(p.Npts, 12);

@@ -1663,8 +1663,45 @@ void numbered_copy(Found& f) {
   if (exists("nofree000.qbf")) f.near("a of that copy", job_cell_a(text_of("nofree000.qbf")), 3.5, half_unit(5));
 }
 
+// The points of a pattern file with three columns (X, Y, sigma; lines of
+// other counts and "!" lines left out).
+struct SigmaPoints {
+  std::vector<double> x, y, sigma;
+};
+SigmaPoints three_columns(const std::string& file) {
+  SigmaPoints p;
+  for (const std::string& l : lines_of(text_of(file))) {
+    const std::vector<double> v = numbers_of(l);
+    if (v.size() != 3 || words_of(l).size() != 3 || l.find('!') != std::string::npos) continue;
+    p.x.push_back(v[0]);
+    p.y.push_back(v[1]);
+    p.sigma.push_back(v[2]);
+  }
+  return p;
+}
+
+// The pattern the older Vireo's window reads from `file` (format `code`,
+// both on its command line), exported by "save data as XY file" (121) with
+// "Save esd's" ticked in its dialog: the X, Y and sigma columns of
+// <stem>_<ext>.XY.  (Its command files' SAVE_AS_XY writes no sigma: the
+// dialog's choice, off until it is used, holds for them.)
+SigmaPoints older_vireo_xy_with_sigma(Found& f, const std::string& file, int code) {
+  const std::string xy = fs::path(file).stem().string() + "_" + fs::path(file).extension().string().substr(1) + ".XY";
+  fs::remove(xy);
+  const Run r = run(vireo, {file, std::to_string(code)}, "",
+                    "answer OK\ncommand 121\nanswer dialog 29900 set 6=1 press 7\nanswer OK\ncommand 16385\nanswer Yes\n");
+  f.that(r.status == 0, "the older Vireo's window ends with status " + std::to_string(r.status));
+  f.that(exists(xy), "the window exports no " + xy + ":\n" + r.transcript);
+  if (!exists(xy)) return {};
+  f.that(text_of(xy).find("sig_Y") != std::string::npos, xy + " names no sigma column");
+  return three_columns(xy);
+}
+
 // Parvel's G(r) file (XYDATA, a title, heading lines, then r, G, sigma)
-// read by the older Vireo's code-1 reader and exported: its points.
+// read by the older Vireo's code-1 reader and exported: its points by a
+// command file, its points and their sigma by the window's XY export
+// with the sigmas (each to six significant digits: a sigma of 0.000043
+// was written 0.00004).
 void parvel_gr_in_older_vireo(Found& f) {
   parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
   if (::testing::Test::HasFatalFailure()) return;
@@ -1683,6 +1720,18 @@ void parvel_gr_in_older_vireo(Found& f) {
     const std::size_t before = f.lines.size();
     f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], 0.5 * got.x_unit[k] + 0.5 * want.x_unit[k]);
     f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], 0.5 * got.y_unit[k] + 0.5 * want.y_unit[k]);
+    told += f.lines.size() - before;
+  }
+  const SigmaPoints file = three_columns("rut.xys");
+  const SigmaPoints window = older_vireo_xy_with_sigma(f, "rut.xys", 1);
+  f.that(window.x.size() == file.x.size(), "the window exports " + std::to_string(window.x.size()) + " points of " +
+                                               std::to_string(file.x.size()));
+  told = 0;
+  for (std::size_t k = 0; k < window.x.size() && k < file.x.size() && told < 5; ++k) {
+    const std::size_t before = f.lines.size();
+    f.near("r " + std::to_string(k + 1), window.x[k], file.x[k], half_unit(4) + half_unit(3));
+    f.near("G " + std::to_string(k + 1), window.y[k], file.y[k], half_unit(5) + half_unit(6));
+    f.near("sigma " + std::to_string(k + 1), window.sigma[k], file.sigma[k], 1e-6 * file.sigma[k]);
     told += f.lines.size() - before;
   }
 }
@@ -2865,26 +2914,12 @@ void calculator_prf_in_vireo2006(Found& f) {
   }
 }
 
-// The points of a pattern file with three columns (X, Y, sigma; lines of
-// other counts and "!" lines left out).
-struct SigmaPoints {
-  std::vector<double> x, y, sigma;
-};
-SigmaPoints three_columns(const std::string& file) {
-  SigmaPoints p;
-  for (const std::string& l : lines_of(text_of(file))) {
-    const std::vector<double> v = numbers_of(l);
-    if (v.size() != 3 || words_of(l).size() != 3 || l.find('!') != std::string::npos) continue;
-    p.x.push_back(v[0]);
-    p.y.push_back(v[1]);
-    p.sigma.push_back(v[2]);
-  }
-  return p;
-}
-
 // Parvel's G(r) file (r, G and its sigma a line after its heading) opened in
-// Vireo-2006 by its extension and exported as XYS: every point and its
-// sigma, within the digits of both files; Parvel's file unchanged.
+// Vireo-2006 by its extension and exported as XYS: every point within the
+// digits of both files, and its sigma the file's to six significant digits
+// (single precision kept it); Parvel's file unchanged.  (A sigma below
+// 0.001 was read as a variance of 1 and exported as a sigma of 1, and one
+// below 0.00005 was written 0.0000.)
 void parvel_xys_in_vireo2006(Found& f) {
   parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
   if (::testing::Test::HasFatalFailure()) return;
@@ -2903,20 +2938,21 @@ void parvel_xys_in_vireo2006(Found& f) {
     const std::size_t n = f.lines.size();
     f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(3) + half_unit(4));
     f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(6) + single(want.y[k]) + half_unit(4));
-    f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
-           half_unit(6) + single(want.sigma[k]) + half_unit(4));
+    f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k], 1e-6 * want.sigma[k]);
     told += f.lines.size() - n;
   }
 }
 
 // Quenby's fit of a G(r) (ni_refine.prf: r, G observed, its sigma and G
 // calculated a line after its heading) opened in a Vireo and exported:
-// every point of the observed G(r), and in Vireo-2006's XYS its sigma, on
-// the scale both show G(r) in (G x 1000, "G(r) * 1000" on the older one's
-// axis); Quenby's file unchanged.  (Vireo-2006 exports the square root of
-// 1000 sigma, 7.0711 for 0.05; the older Vireo's export held the
-// difference curve at its plot offset, the family's last slot holding
-// points.)
+// every point of the observed G(r) and its sigma (Vireo-2006's XYS; the
+// older Vireo's command-file XY for the points, its window's XY with the
+// sigmas for those), on the scale both show G(r) in (G x 1000, "G(r) *
+// 1000" on the older one's axis); Quenby's file unchanged.  (Vireo-2006
+// exports the square root of 1000 sigma, 7.0711 for 0.05; the older
+// Vireo's export held the difference curve at its plot offset, the
+// family's last slot holding points, and it read the sigma column and
+// dropped it.)
 void quenby_fit_in_vireo(Found& f, bool older) {
   brtl_test::write_file("ni_refine.qbf", source_file("programs/pdf/tests/data/refine/ni_refine.qbf"));
   brtl_test::write_file("ni_obs.dat", source_file("programs/pdf/tests/data/refine/ni_obs.dat"));
@@ -2942,6 +2978,11 @@ void quenby_fit_in_vireo(Found& f, bool older) {
     const Points p = xy_points(exists("ni_refine_prf.XY") ? text_of("ni_refine_prf.XY") : "");
     got.x = p.x;
     got.y = p.y;
+    // The window's XY export with the sigmas: those of the observed G(r).
+    const SigmaPoints window = older_vireo_xy_with_sigma(f, "ni_refine.prf", 101);
+    f.that(window.x.size() == got.x.size(), "the window exports " + std::to_string(window.x.size()) +
+                                                " points, the command file " + std::to_string(got.x.size()));
+    got.sigma = window.sigma;
   } else {
     const Run r = vireo2006_export("ni_refine.prf", "", 40209, "fit.xys");
     f.that(r.status == 0, "Vireo-2006 ends with status " + std::to_string(r.status));
@@ -2957,7 +2998,7 @@ void quenby_fit_in_vireo(Found& f, bool older) {
     f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(4));
     // G of 6 decimals times 1000, shown with 4 (5 by the older one).
     f.near("1000 G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(3) + half_unit(4) + single(want.y[k]) * 2);
-    if (!older)
+    if (k < got.sigma.size())
       f.near("1000 sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k],
              half_unit(3) + half_unit(4) + single(want.sigma[k]) * 2);
     told += f.lines.size() - n;
@@ -2994,21 +3035,24 @@ void calculator_cif_in_vireo(Found& f, bool older) {
   f.that(text_of(cif) == calculators, program + " changed " + cif);
 }
 
-// The calculator's CIF of a structure imported into Vireo-2006's job of the
-// PDF program (Prepare a QBF file for Parvel, 40213, dialog 184: Import,
-// the CIF, Save as job.qbf): the job's cell, and its crystal in P 1 by the
-// group it names (its occupancies in the PDF program's units, the site's
-// multiplicity over the group's, taken as chemical), those of the CIF; the
-// calculator's file unchanged.
-void calculator_cif_in_vireo2006_pdf_job(Found& f) {
+// A structure file the calculator writes of a CIF (its CIF or its SHELX
+// file, under the name it gives it: b_CIF.CIF, b_CIF.INS) imported into
+// Vireo-2006's job of the PDF program (Prepare a QBF file for Parvel,
+// 40213, dialog 184: the Import button `import`, the file, Save as
+// job.qbf): the job's cell, and its crystal in P 1 by the group it names
+// (its occupancies in the PDF program's units, the site's multiplicity
+// over the group's, taken as chemical), those of the CIF; the calculator's
+// file unchanged.
+void calculator_file_in_vireo2006_pdf_job(Found& f, const std::string& keyword, const std::string& extension,
+                                          int import) {
   const Fixture fx = partial_batio3();
-  const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
+  const std::string cif = calculator_writes(fx, ";" + keyword, extension);
   ASSERT_FALSE(cif.empty());
   const std::string calculators = text_of(cif);
   const std::string here = fs::current_path().string();
   const Run v = run(vireo2006, {}, "",
-                    "answer OK\ncommand 40213\nanswer dialog 184 press 1452\nanswer file " + here + "/" + cif +
-                        "\nanswer dialog 184 set 1707=job.qbf set 1700=1 press 1706\ncommand 40005\n");
+                    "answer OK\ncommand 40213\nanswer dialog 184 press " + std::to_string(import) + "\nanswer file " +
+                        here + "/" + cif + "\nanswer dialog 184 set 1707=job.qbf set 1700=1 press 1706\ncommand 40005\n");
   f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
   f.that(text_of(cif) == calculators, "Vireo-2006 changed " + cif);
   ASSERT_TRUE(exists("job.qbf")) << "Vireo-2006 writes no job of " << cif << ":\n" << v.transcript;
@@ -3050,7 +3094,11 @@ void calculator_cif_in_vireo2006_pdf_job(Found& f) {
 // (code 101) and exported by SAVE_AS_XY: every point and its count, the
 // calculator's file unchanged.  (The export held the 12 reflection marks
 // of the file, at one negative value, instead of its 5,000 points: the
-// command file took the family's last slot for its pattern.)
+// command file took the family's last slot for its pattern.)  No sigma is
+// compared: the PRF holds counts and no sigma column, and the older
+// Vireo's result families keep none but the file's own (a CIF profile's
+// su, a G(r) profile's sigma), so that its XY export with the sigmas
+// writes none of this one.  (Vireo-2006 takes a count's square root.)
 void calculator_prf_in_older_vireo(Found& f) {
   const Fixture fx = partial_batio3();
   const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
@@ -3264,13 +3312,18 @@ std::vector<Row> hand_over_rows() {
       // exports are mended under issue 199.
       {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
-      // Parvel's and Quenby's sigma of G(r) in Vireo-2006: mended with the
-      // patterns' readers and exports under issue 199.
-      {"parvel_xys_in_vireo2006", 199, parvel_xys_in_vireo2006},
+      {"parvel_xys_in_vireo2006", 0, parvel_xys_in_vireo2006},
       {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},
       {"calculator_cif_in_older_vireo", 0, [](Found& f) { calculator_cif_in_vireo(f, true); }},
       {"calculator_cif_in_vireo2006", 0, [](Found& f) { calculator_cif_in_vireo(f, false); }},
-      {"calculator_cif_in_vireo2006_pdf_job", 0, calculator_cif_in_vireo2006_pdf_job},
+      {"calculator_cif_in_vireo2006_pdf_job", 0,
+       [](Found& f) { calculator_file_in_vireo2006_pdf_job(f, "CREATE_CIF", ".cif", 1452); }},
+      // The calculator's SHELX file (CREATE_INS, b_CIF.INS): Vireo-2006's
+      // PDF job imports it; the older Vireo reads no SHELX file (its readers
+      // take patterns, result files and a PCR's cell and group; its .ins
+      // files are its own guides), so that no row hands it one.
+      {"calculator_ins_in_vireo2006_pdf_job", 0,
+       [](Found& f) { calculator_file_in_vireo2006_pdf_job(f, "CREATE_INS", ".ins", 1686); }},
       {"quenby_fit_in_vireo2006", 0, [](Found& f) { quenby_fit_in_vireo(f, false); }},
       {"quenby_fit_in_older_vireo", 0, [](Found& f) { quenby_fit_in_vireo(f, true); }},
       {"calculator_pcr_in_older_vireo", 0, calculator_pcr_in_older_vireo},

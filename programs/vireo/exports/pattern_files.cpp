@@ -150,12 +150,16 @@ bool save_as_xy_file(std::string_view source, std::string_view keyword, float mu
     if (xv < x_export_min - slack || xv > x_export_max + slack) return false;
     const float yv = y(i, p) * m;
     float s = 0.0f;
+    // A sigma keeps the decimals that hold it to six significant digits
+    // (a G(r)'s sigma of 0.000043 was written 0.00004, one of 0.000004 as
+    // 0.00000, which reads back as no sigma).
     if (combined) {
       s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
-      r = tof ? row({{xv, {16, 5}}, {yv, {w, d}}, {s, {w, d}}}) : row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}});
+      r = tof ? row({{xv, {16, 5}}, {yv, {w, d}}}) + brtl::fmt::free_field_kept(s, w, d)
+              : row({{xv, {11, 4}}, {yv, {15, 5}}}) + brtl::fmt::free_field_kept(s, 15, 5);
     } else if (esd) {
       s = sig(i, p) * m;
-      r = row({{xv, {11, 4}}, {yv, {15, 5}}, {s, {15, 5}}});
+      r = row({{xv, {11, 4}}, {yv, {15, 5}}}) + brtl::fmt::free_field_kept(s, 15, 5);
     } else {
       r = row({{xv, {11, 4}}, {yv, {15, 5}}});
     }

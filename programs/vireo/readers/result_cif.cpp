@@ -124,7 +124,7 @@ void rewind_cif_profile() {
 
 void lecture_fichier_cif_profile() {
   read_ok = true;
-  cif_sigma_read = false;
+  observed_sigma_read = false;
   bool found = false, done = false, profile_loop = false;
   const int last_line = static_cast<int>(cif_lines.size());
   const std::vector<int> starts_at = block_starts(std::min(cif_position, last_line + 1));
@@ -292,7 +292,7 @@ void lecture_fichier_cif_profile() {
             break;
           }
         }
-        cif_sigma_read = any_su;
+        observed_sigma_read = any_su;
         for (std::size_t p = 0; p < 3; ++p) vp::nombre_de_points[p] = n;
         vp::nombre_de_points[3] = 0;
       } else if (reflections) {

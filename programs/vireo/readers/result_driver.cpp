@@ -318,6 +318,7 @@ void lecture_rietveld_file() {
   bool ran = true;
   prf_single_crystal = false;
   prf_gr = false;
+  observed_sigma_read = false;
   switch (fc) {
     case 101:
       if (!vp::command_line_mode && !prf_series_mode) dir_prf_files();
@@ -386,9 +387,9 @@ void lecture_rietveld_file() {
     // Result families carry no standard deviations.
     for (int p = 1; p <= vp::pattern_count && p <= static_cast<int>(sigma.size()); ++p)
       sigma[static_cast<std::size_t>(p - 1)] = false;
-    // But a CIF profile's observed intensities keep the uncertainties the
-    // file gives them.
-    if (fc == 105 && cif_sigma_read && !sigma.empty()) sigma[0] = true;
+    // But the observed values of a CIF profile and of a G(r) profile keep
+    // the uncertainties the file gives them.
+    if ((fc == 105 || fc == 101) && observed_sigma_read && !sigma.empty()) sigma[0] = true;
   }
   if (!(fc == 105 || prf_series_mode)) data_unit.close();
   if (read_ok && whole_points_wanted() && brtl::units::input_fault_count() != faults_before) read_ok = false;

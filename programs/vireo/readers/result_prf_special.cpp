@@ -2,7 +2,9 @@
 // plot types, optionally sorted) and G(r) results with the distances of
 // their pairs file.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 
 #include "brtl_bounds.h"
@@ -170,6 +172,14 @@ void lecture_fichier_prf_gr() {
     Xat(1, i) = static_cast<float>(v[0]);
     Yat(1, i) = static_cast<float>(v[1]);
     Yat(2, i) = static_cast<float>(v[3]);
+    // The sigma of the observed G(r), on its scale (it was read and
+    // dropped: the pattern's XY export with its sigmas had none to write).
+    const double sigma_scaled = 1000.0 * std::fabs(v[2]);
+    if (!(sigma_scaled <= std::numeric_limits<float>::max()))
+      return read_error("Error reading \"r G(r)\" line " + std::to_string(i) + ": its sigma, " + brtl::short_number(v[2]) +
+                        ", times 1000 is beyond single precision !");
+    if (const std::size_t j = at(1, i); j < sigY.size()) sigY[j] = static_cast<float>(sigma_scaled);
+    observed_sigma_read = observed_sigma_read || v[2] != 0.0;
     points = i;
   }
   for (int i = 1; i <= points; ++i) {

@@ -123,9 +123,10 @@ void rewind_cif_profile();
 void passage_tof_d_cif();
 void passage_d_tof_cif();
 inline int cif_block_index = 0, cif_bragg_count = 0;
-// The last CIF profile read gave its observed intensities' standard
-// uncertainties (an _su column, or 1234(35)): they are its sigmas.
-inline bool cif_sigma_read = false;
+// The last result file read gave its observed values' standard
+// uncertainties (a CIF profile's _su column or 1234(35), a G(r) profile's
+// sigma column): they are its sigmas.
+inline bool observed_sigma_read = false;
 // The peak-shape values of each peak of a QFW file.
 inline std::vector<std::array<float, 3>> Profile_parameter;
 

@@ -1272,6 +1272,18 @@ TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
   EXPECT_TRUE(boxes().empty()) << boxes()[0];
   EXPECT_EQ(vp::nombre_de_points[3], 0);
   EXPECT_FLOAT_EQ(y(2, 3), -90.0f);
+  // The observed G(r) keeps its sigma, times 1000 as G (it was dropped);
+  // one that single precision cannot hold so is refused with its line.
+  ASSERT_FALSE(rd::sigma.empty());
+  EXPECT_TRUE(rd::sigma[0]);
+  EXPECT_FLOAT_EQ(rd::sigY[rd::at(1, 2)], 10.0f);
+  write("big.prf", "G(r) test\n# R  G(r)\nPairs file for phase 'Ni' : \nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                   "1.52 0.345 0.01 0.339\n1.60 0.2 1e39 0.21\n1.70 -0.1 0.01 -0.09\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("big.prf"), 101, 2));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes()[0].find("line 2: its sigma, 1e+39, times 1000 is beyond single precision"), std::string::npos)
+      << boxes()[0];
 
   // A count of two numbers: the first was taken without a word.
   write("n.prf", "G(r) test\n# R  G(r)\nPairs file: g.dis\nNPOINTS: 3,593\nLegend_X r\nLegend_Y G\n"

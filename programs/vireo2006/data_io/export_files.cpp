@@ -1,6 +1,7 @@
 #include "data_io/export_files.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -112,6 +113,21 @@ void confirmed_over_read_file(int i, const std::string& name, std::string_view f
   std::error_code ec;
   if (std::filesystem::exists(name, ec) && std::filesystem::equivalent(read, name, ec) && !ec)
     brtl::units::not_an_input(name);
+}
+
+// The sigma of an XYS line: f16.4 where its 4 decimals hold the value to
+// six significant digits, else with the decimals it needs, or in the
+// shortest form that reads back where even 16 decimals do not: a G(r)'s
+// sigma of 0.000043 was written 0.0000, which read back as no sigma.
+std::string sigma_field(float sig) {
+  const std::string kept = brtl::fmt::free_field_kept(sig, 16, 4);
+  // (a value that is not finite as the field writes it, which the guard
+  // of data files finds)
+  if (!std::isfinite(sig)) return kept;
+  const double back = std::strtod(kept.c_str(), nullptr);
+  if (std::fabs(back - sig) <= 5.0e-7 * std::fabs(sig)) return kept;
+  const std::string shortest = brtl::short_number(sig);
+  return std::string(shortest.size() < 16 ? 16 - shortest.size() : 1, ' ') + shortest;
 }
 
 }  // namespace
@@ -281,8 +297,7 @@ void Export_XYS() {
     // more (or an abscissa of 10^9) with asterisks, and the export of a
     // pattern the reader had taken was refused.
     const float y = p.Y[k] - (a * x + b);
-    lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + brtl::fmt::free_field(y, 16, 4) +
-                    brtl::fmt::free_field(sig, 16, 4));
+    lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + brtl::fmt::free_field(y, 16, 4) + sigma_field(sig));
   }
   const int file_name_line[] = {4};
   if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty())

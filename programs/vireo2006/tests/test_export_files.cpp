@@ -231,7 +231,10 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
   EXPECT_EQ(lines[5], "! 2theta     Intensity");
   // 2theta 20..30 inclusive at step 0.05: 201 points.
   EXPECT_EQ(lines.size(), 6u + 201u);
-  EXPECT_EQ(lines[6].size(), 14u + 2u + 32u);
+  // x and y in f14.4, 2x, f16.4; the sigma in 16 columns or more, with
+  // the decimals that hold it to six significant digits.
+  EXPECT_GE(lines[6].size(), 14u + 2u + 32u);
+  EXPECT_EQ(lines[6][14 + 2 + 16], ' ');
   DIFFRACTION_PATTERN_TYPE back;
   dp::Read_Pattern_File(name + ".xys", back, "XYSIGMA");
   ASSERT_EQ(back.Npts, 201);
@@ -243,7 +246,7 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
     std::istringstream l(lines[6 + k]);
     double xx, yy, ss;
     l >> xx >> yy >> ss;
-    EXPECT_NEAR(ss, std::sqrt(p.Sigma[k0 + k]), 1e-4);
+    EXPECT_NEAR(ss, std::sqrt(p.Sigma[k0 + k]), 1e-6 * std::sqrt(p.Sigma[k0 + k]));
   }
 
   // Xmin above Xmax: the header only; a profile without sigma writes 0.
@@ -263,6 +266,48 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
   kit::test::queue_dialog(dialog_export_xys, {}, 2);
   Export_XYS();
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// The sigmas of a G(r) (below 0.001, and some below the 4 decimals of the
+// field) and of counts are written so that they read back as the profile
+// holds them: never 0, never the variance of 1 of a point without one.
+TEST_F(ExportTest, XysExportKeepsSmallSigmas) {
+  const std::vector<float> sigma = {0.059669f, 0.000043f, 0.0000043f, 1.234567e-14f, 7.745967f, 1234.5678f};
+  std::vector<float> x, y, variance;
+  for (std::size_t k = 0; k < sigma.size(); ++k) {
+    x.push_back(1.0f + 0.01f * static_cast<float>(k));
+    y.push_back(-0.000859f);
+    variance.push_back(sigma[k] * sigma[k]);
+  }
+  add(x, y, variance);
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  const std::string name = (folder_ / "g.xys").string();
+  kit::test::queue_file(name);
+  Export_XYS();
+  const auto lines = read_lines(name);
+  ASSERT_EQ(lines.size(), 6u + sigma.size());
+  EXPECT_EQ(lines[6], "        1.0000           -0.0009          0.059669");
+  EXPECT_EQ(lines[7], "        1.0100           -0.0009          0.000043");
+  EXPECT_EQ(lines[8], "        1.0200           -0.0009          0.0000043");
+  EXPECT_EQ(lines[9], "        1.0300           -0.0009    1.234567e-14");
+  EXPECT_EQ(lines[10], "        1.0400           -0.0009          7.74597");
+  EXPECT_EQ(lines[11], "        1.0500           -0.0009       1234.5677");
+  DIFFRACTION_PATTERN_TYPE back;
+  dp::Read_Pattern_File(name, back, "XYSIGMA");
+  ASSERT_EQ(back.Npts, static_cast<int>(sigma.size()));
+  for (std::size_t k = 0; k < sigma.size(); ++k)
+    EXPECT_NEAR(std::sqrt(back.Sigma[k]), sigma[k], 1e-6f * sigma[k]) << lines[6 + k];
+  // A variance beyond single precision is no sigma to write: the export is
+  // refused, not written with "inf".
+  Empty_Store();
+  add({1.0f, 2.0f}, {4.0f, 5.0f}, {std::numeric_limits<float>::infinity(), 1.0f});
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file((folder_ / "inf.xys").string());
+  answer_boxes(1);
+  Export_XYS();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "inf.xys"));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes().back().find("Unable to write XY Pattern File!"), std::string::npos) << boxes().back();
 }
 
 // After 2theta -> Q the file says the values are Q, and reads back so; the
