@@ -2884,8 +2884,8 @@ Points simulated_points(const std::string& prf) {
 // The calculator's simulated pattern (b_pat_x.PRF, Poisson counts as
 // observed) opened in Vireo-2006 and exported as XYS: every point and its
 // counts, and the sigma of each count (its square root: the PRF holds the
-// counts of a simulated measurement).  (Vireo-2006 writes a sigma of 0 for
-// every point of a PRF.)
+// counts of a simulated measurement, and Vireo-2006 keeps no variance for
+// it: the export writes the counting sigma, where it had written 0).
 void calculator_prf_in_vireo2006(Found& f) {
   const Fixture fx = partial_batio3();
   const std::string prf = calculator_writes(fx, ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT", ".prf");
@@ -3310,7 +3310,7 @@ std::vector<Row> hand_over_rows() {
       {"calculator_qbf_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QBF", ".qbf"); }},
       // Vireo-2006's sigma of a PRF pattern: the patterns' readers and
       // exports are mended under issue 199.
-      {"calculator_prf_in_vireo2006", 199, calculator_prf_in_vireo2006},
+      {"calculator_prf_in_vireo2006", 0, calculator_prf_in_vireo2006},
       {"calculator_pcr_in_library", 0, calculator_pcr_in_library},
       {"parvel_xys_in_vireo2006", 0, parvel_xys_in_vireo2006},
       {"calculator_prf_in_older_vireo", 0, calculator_prf_in_older_vireo},

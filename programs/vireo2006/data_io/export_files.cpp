@@ -290,8 +290,14 @@ void Export_XYS() {
     const float x = p.X[k];
     const float spacing = n < 2 ? 0.0f : k + 1 < n ? p.X[k + 1] - x : x - p.X[k - 1];
     if (!within_limits(x, lo, hi, spacing)) continue;
-    // A profile without variances (raw data) writes 0 as its sigma.
-    const float sig = k < p.Sigma.size() && p.Sigma[k] > 0.0f ? std::sqrt(p.Sigma[k]) : 0.0f;
+    // A profile without variances (a raw data file, the calculator's
+    // simulated PRF) writes the counting sigma of its intensity, the square
+    // root (at least 1), which a reader of the file takes as the pattern's:
+    // a sigma of 0 read back as 1 for every point.  A point of a profile
+    // with variances keeps its own, 0 where it has none.
+    const bool has_variances = k < p.Sigma.size();
+    const float sig = has_variances ? (p.Sigma[k] > 0.0f ? std::sqrt(p.Sigma[k]) : 0.0f)
+                                    : std::sqrt(std::max(std::fabs(p.Y[k]), 1.0f));
     // f14.4 and f16.4 where a value fits with a blank before it, else
     // whole after a blank: the fixed fields filled a count of 10^11 and
     // more (or an abscissa of 10^9) with asterisks, and the export of a

@@ -249,7 +249,8 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
     EXPECT_NEAR(ss, std::sqrt(p.Sigma[k0 + k]), 1e-6 * std::sqrt(p.Sigma[k0 + k]));
   }
 
-  // Xmin above Xmax: the header only; a profile without sigma writes 0.
+  // Xmin above Xmax: the header only; a profile without sigma writes the
+  // counting sigma of each intensity (the square root of 4 counts).
   Empty_Store();
   add({1.0f, 2.0f}, {4.0f, 5.0f});
   kit::test::queue_dialog(dialog_export_xys, {{1674, "3"}, {1681, "0"}}, 1);
@@ -261,7 +262,7 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
   Export_XYS();
   const auto s = read_lines(folder_ / "s.xys");
   ASSERT_EQ(s.size(), 8u);
-  EXPECT_EQ(s[6], "        1.0000            4.0000          0.0000");
+  EXPECT_EQ(s[6], "        1.0000            4.0000          2.0000");
   // Cancel in the dialog: no file dialog, nothing written.
   kit::test::queue_dialog(dialog_export_xys, {}, 2);
   Export_XYS();
