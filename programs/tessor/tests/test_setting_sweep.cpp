@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -96,9 +97,9 @@ struct Writer {
 // What each layout holds of the displacements, in its own convention, read
 // back to the U of a CIF: the CIF and the SHELX file U iso or the U_ij (the
 // SHELX file 0.03 for an atom without a U), the PCR file B or the beta_ij
-// (to six significant digits); the QBF and CEL files only a B (an anisotropic
-// atom's Beq); the scene and ACE files no displacement (and the scene file
-// no occupancy).
+// (with the decimals that hold each U_ij); the QBF and CEL files only a B (an
+// anisotropic atom's Beq); the scene and ACE files no displacement (and the
+// scene file no occupancy).
 const std::vector<Writer> writers = {
     {"CIF", "W.CIF", "READ_CIF", {}, Displacement::all, true},
     {"INS", "W.INS", "READ_INS", {}, Displacement::all, true, 0.03},
@@ -238,6 +239,12 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
   const Oracle& o = oracle();
   ASSERT_GE(o.structures.size(), 10u);
   ASSERT_GE(o.changes.size(), 20u);
+  // A wrong turn of the U_ij shows: thpp (P 1 21/n 1) holds anisotropic
+  // atoms on general positions, whose U_ij every change of axes turns.
+  const std::vector<P1Site>& thpp = o.sites.at("thpp det_1");
+  ASSERT_TRUE(std::any_of(thpp.begin(), thpp.end(), [](const P1Site& s) {
+    return s.aniso && std::fabs(s.uij[3]) + std::fabs(s.uij[4]) + std::fabs(s.uij[5]) > 1.0e-3;
+  }));
   std::map<std::string, int> tally;  // outcome: count
   // (the pairs named outside the lambda: a lambda takes no structured binding in clang 14)
   for (const auto& structure_kind : o.structures)
