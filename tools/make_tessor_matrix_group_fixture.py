@@ -20,12 +20,14 @@ or "structure | name | job | keywords"; "change | name | keywords" (with
 crystal: "lattice" for axes that are no lattice vectors of the group,
 "origin" for a translation the group does not follow) or "sites |
 structure | change | count" and "site | structure | change | element x y z
-occupancy", every site of the crystal in the new cell (cctbx's
-expand_to_p1 of the structure, then its change of basis, the supercell
-or the shift).
+occupancy U [U11 U22 U33 U12 U13 U23]", every site of the crystal in the
+new cell (cctbx's expand_to_p1 of the structure, then its change of basis,
+the supercell or the shift): U its isotropic U, or the Ueq of an
+anisotropic atom, whose U_ij (those of a CIF, on the axes of the new
+reciprocal cell) follow, turned with the site.
 Run once with /usr/bin/python3 from the source root.
 """
-from cctbx import crystal, sgtbx, xray
+from cctbx import adptbx, crystal, sgtbx, uctbx, xray
 from cctbx.array_family import flex
 import iotbx.cif
 import math
@@ -102,19 +104,20 @@ def rows(axes):
 SWEEP_STRUCTURES = [
     ("corundum_hex", "file", "programs/tessor/tests/data/setting_changes/corundum.cif"),
     ("corundum_rh", "job", "CELL 5.12843 5.12843 5.12843 55.2874 55.2874 55.2874;SPGR R -3 c :R;"
-                           "ATOM Al1 Al 0.35216 0.35216 0.35216;ATOM O1 O 0.55624 -0.05624 0.25"),
+                           "ATOM Al1 Al 0.35216 0.35216 0.35216 0.31;ATOM O1 O 0.55624 -0.05624 0.25 0.42"),
     ("wurtzite", "file", "library/formats/tests/data/cod_ZnS_wurtzite.cif"),
     ("thpp", "file", "library/formats/tests/data/thpp.cif"),
-    ("mono_c", "job", "CELL 5.2 6.1 7.4 90 90 104;SPGR P 1 1 21/b;ATOM Fe1 Fe 0.1 0.2 0.3;ATOM O1 O 0.35 0.05 0.15"),
+    ("mono_c", "job", "CELL 5.2 6.1 7.4 90 90 104;SPGR P 1 1 21/b;ATOM Fe1 Fe 0.1 0.2 0.3 0.55;ATOM O1 O 0.35 0.05 0.15 0.9"),
     ("catio3", "file", "programs/tessor/tests/data/setting_changes/cod_CaTiO3.cif"),
     ("batio3", "file", "library/formats/tests/data/cod_BaTiO3.cif"),
-    ("anatase", "job", "CELL 3.7845 3.7845 9.5143 90 90 90;SPGR I 41/a m d :1;ATOM Ti1 Ti 0 0 0;"
-                       "ATOM O1 O 0 0 0.2081"),
+    ("anatase", "job", "CELL 3.7845 3.7845 9.5143 90 90 90;SPGR I 41/a m d :1;ATOM Ti1 Ti 0 0 0 0.39;"
+                       "ATOM O1 O 0 0 0.2081 0.61"),
     ("nacl", "file", "library/formats/tests/data/cod_NaCl.cif"),
     ("si", "file", "library/formats/tests/data/cod_Si.cif"),
 ]
 
 F = __import__("fractions").Fraction
+EIGHT_PI2 = 8 * math.pi ** 2
 ID = [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
 
 # name, keywords, rows of the matrices in turn (a supercell: its three
@@ -157,8 +160,8 @@ def sweep_structure(kind, where):
     words = [w.split() for w in where.split(";")]
     cell = [float(v) for v in words[0][1:]]
     group = " ".join(words[1][1:])
-    scatterers = [xray.scatterer(label=w[1], site=tuple(float(F(v)) for v in w[3:6]), u=0.01, scattering_type=w[2])
-                  for w in words[2:]]
+    scatterers = [xray.scatterer(label=w[1], site=tuple(float(F(v)) for v in w[3:6]), u=float(w[6]) / EIGHT_PI2,
+                                 scattering_type=w[2]) for w in words[2:]]
     cs = crystal.symmetry(unit_cell=cell, space_group_symbol=group)
     return xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(scatterers))
 
@@ -179,18 +182,66 @@ def det3(m):
 
 
 def p1_sites(xs):
+    """(element, site, occupancy, U iso or None, U* or None) of every site in P 1."""
     p1 = xs.expand_to_p1(sites_mod_positive=True)
-    return [(s.scattering_type.rstrip("+-0123456789").upper(), tuple(s.site), s.occupancy) for s in p1.scatterers()]
+    out = []
+    for s in p1.scatterers():
+        aniso = s.flags.use_u_aniso()
+        out.append((s.scattering_type.rstrip("+-0123456789").upper(), tuple(s.site), s.occupancy,
+                    None if aniso else s.u_iso, tuple(s.u_star) if aniso else None))
+    return out
 
 
 def dedupe(sites):
     out = []
-    for e, x, o in sites:
+    for e, x, o, u, us in sites:
         y = tuple(v - math.floor(v + 1e-6) for v in x)
         y = tuple(0.0 if abs(v - 1) < 1e-6 else v for v in y)
-        if not any(e == e2 and all(min(abs(a - b), 1 - abs(a - b)) < 1e-4 for a, b in zip(y, y2)) for e2, y2, _ in out):
-            out.append((e, y, o))
+        if not any(e == s[0] and all(min(abs(a - b), 1 - abs(a - b)) < 1e-4 for a, b in zip(y, s[1])) for s in out):
+            out.append((e, y, o, u, us))
     return out
+
+
+def sym(u):
+    """U* (11 22 33 12 13 23) as a 3 x 3 matrix."""
+    return [[u[0], u[3], u[4]], [u[3], u[1], u[5]], [u[4], u[5], u[2]]]
+
+
+def turned_u_star(u, inv):
+    """U* in the new cell: P^-1 U* P^-T."""
+    m = sym(u)
+    t = [[sum(inv[i][k] * m[k][l] * inv[j][l] for k in range(3) for l in range(3)) for j in range(3)] for i in range(3)]
+    return (t[0][0], t[1][1], t[2][2], t[0][1], t[0][2], t[1][2])
+
+
+def new_cell(cell, rows):
+    """The cell whose axes are `rows` of the old ones: G' = P^T G P."""
+    g = sym_metric(cell)
+    m = [[float(v) for v in r] for r in rows]
+    gn = [[sum(m[i][k] * g[k][l] * m[j][l] for k in range(3) for l in range(3)) for j in range(3)] for i in range(3)]
+    return uctbx.unit_cell(metrical_matrix=(gn[0][0], gn[1][1], gn[2][2], gn[0][1], gn[0][2], gn[1][2]))
+
+
+def sym_metric(cell):
+    g = cell.metrical_matrix()  # 11 22 33 12 13 23
+    return [[g[0], g[3], g[4]], [g[3], g[1], g[5]], [g[4], g[5], g[2]]]
+
+
+def u_words(cell, u, us):
+    """U (iso, or the Ueq) and for an anisotropic site its U_ij of a CIF (11 22 33 12 13 23)."""
+    if us is None:
+        return "%.6f" % u
+    ueq = adptbx.u_star_as_u_iso(cell, us)
+    return "%.6f " % ueq + " ".join("%.6f" % v for v in adptbx.u_star_as_u_cif(cell, us))
+
+
+def same_u(cell, a, b):
+    """Two sites' displacements are the same (iso U, or U_ij of a CIF)."""
+    if (a[4] is None) != (b[4] is None):
+        return False
+    if a[4] is None:
+        return abs(a[3] - b[3]) < 1e-6
+    return all(abs(p - q) < 1e-6 for p, q in zip(adptbx.u_star_as_u_cif(cell, a[4]), adptbx.u_star_as_u_cif(cell, b[4])))
 
 
 def turned_sites(sites, rows):
@@ -201,10 +252,11 @@ def turned_sites(sites, rows):
     inv = [[(p[(j + 1) % 3][(i + 1) % 3] * p[(j + 2) % 3][(i + 2) % 3] -
              p[(j + 1) % 3][(i + 2) % 3] * p[(j + 2) % 3][(i + 1) % 3]) / d for j in range(3)] for i in range(3)]
     out = []
-    for e, x, o in sites:
+    for e, x, o, u, us in sites:
+        ut = None if us is None else turned_u_star(us, inv)
         for n in __import__("itertools").product(range(-2, 3), repeat=3):
             y = [sum(inv[i][j] * (x[j] + n[j]) for j in range(3)) for i in range(3)]
-            out.append((e, tuple(y), o))
+            out.append((e, tuple(y), o, u, ut))
     return dedupe(out)
 
 
@@ -220,6 +272,15 @@ def follows_shift(group, t):
 
 def axes_of(rows):
     return ",".join("".join("%+g*%s" % (float(v), "abc"[j]) for j, v in enumerate(r) if v) for r in rows)
+
+
+def assert_same_sites(cell, check, now, what):
+    """cctbx's own change of the structure gives the same sites, occupancies and displacements."""
+    assert len(check) == len(now), what
+    for c in check:
+        found = [s for s in now if s[0] == c[0] and
+                 all(min(abs(a - b) % 1, 1 - abs(a - b) % 1) < 1e-4 for a, b in zip(c[1], s[1]))]
+        assert len(found) == 1 and abs(found[0][2] - c[2]) < 1e-6 and same_u(cell, found[0], c), (what, c)
 
 
 def sweep(out):
@@ -247,26 +308,28 @@ def sweep(out):
             if how == "o":
                 if name not in SWEEP_ORIGINS:
                     continue
-                moved = [(e, tuple(float(a + b) for a, b in zip(x, origin_t)), o) for e, x, o in sites]
+                moved = [(e, tuple(float(a + b) for a, b in zip(x, origin_t)), o, u, us) for e, x, o, u, us in sites]
                 now = dedupe(moved)
+                cell = xs.unit_cell()
                 # cctbx's change of origin of the structure gives the same sites.
-                check = dedupe(p1_sites(xs.change_basis(shift)))
-                assert sorted((e, tuple(round(v, 4) % 1 for v in x)) for e, x, _ in check) == \
-                    sorted((e, tuple(round(v, 4) % 1 for v in x)) for e, x, _ in now), name
+                assert_same_sites(cell, dedupe(p1_sites(xs.change_basis(shift))), now, name)
             elif how == "t":
                 if not follows_shift(group, what):
                     out.append("another | %s | %s | origin" % (name, change))
                     continue
-                now = dedupe([(e, tuple(a + b for a, b in zip(x, what)), o) for e, x, o in sites])
+                now = dedupe([(e, tuple(a + b for a, b in zip(x, what)), o, u, us) for e, x, o, u, us in sites])
+                cell = xs.unit_cell()
             else:
                 g = group
                 now = sites
+                cell = xs.unit_cell()
                 ok = True
                 for rows in what:
                     if not on_lattice(rows, g):
                         ok = False
                         break
                     now = turned_sites(now, rows)
+                    cell = new_cell(cell, rows)
                     if len(what) > 1:  # the chains, of integral matrices of determinant 1
                         g = g.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
                 if not ok:
@@ -277,11 +340,12 @@ def sweep(out):
                     turned = xs
                     for rows in what:
                         turned = turned.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
-                    check = dedupe(p1_sites(turned))
-                    assert len(check) == len(now), (name, change)
+                    assert turned.unit_cell().is_similar_to(cell), (name, change)
+                    assert_same_sites(cell, dedupe(p1_sites(turned)), now, (name, change))
             out.append("sites | %s | %s | %d" % (name, change, len(now)))
-            for e, x, o in sorted(now):
-                out.append("site | %s | %s | %s %.6f %.6f %.6f %.4f" % (name, change, e, x[0], x[1], x[2], o))
+            for e, x, o, u, us in sorted(now, key=lambda s: (s[0], s[1])):
+                out.append("site | %s | %s | %s %.6f %.6f %.6f %.4f %s" % (name, change, e, x[0], x[1], x[2], o,
+                                                                         u_words(cell, u, us)))
 
 
 def main():

@@ -3,6 +3,8 @@
 // single-pattern or the multi-pattern layout.  The profile comes from the
 // pattern-simulation settings of the job's beam, through the current
 // simulation profile that the pattern simulation uses too.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,27 @@ std::string occ_field(std::size_t k) {
   return occupancy_field(ratio * ATOM_OCC[k], ratio, 0.0, 9);
 }
 
+// The decimals of the betas (beta_ij = 2 pi^2 a*_i a*_j U_ij) that hold
+// every U_ij to 1e-4 A^2: five, the layout's, in a cell of axes up to about
+// 20 A; more in a larger one (a supercell), whose betas are small: in five
+// decimals a U_ij of 0.018714 of a cell of 29 A read back as 0.01851.
+int beta_decimals(const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell) {
+  double k = 0.0;  // 2 pi^2 times the smallest a*_i^2
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double g = 2.0 * std::acos(-1.0) * std::acos(-1.0) * cell.GR[i][i];
+    if (i == 0 || g < k) k = g;
+  }
+  if (!(k > 0.0) || !std::isfinite(k)) return 5;
+  const double d = std::ceil(std::log10(0.5 / (1.0e-4 * k)) - 1.0e-9);
+  return static_cast<int>(std::clamp(d, 5.0, 12.0));
+}
+
 // The atom lines of both layouts: two per isotropic atom, four per
-// anisotropic one (its betas from the U values and the job's cell).
+// anisotropic one (its betas from the U values and the job's cell, with the
+// decimals of beta_decimals).
 void write_pcr_atoms(OutputFile& f, bool force_iso) {
   CREATE_CELL_OBJECT();
+  const int decimals = beta_decimals(CRYSTAL_CELL);
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     // The label in its 8 columns, one that fills them whole and followed
@@ -52,7 +71,7 @@ void write_pcr_atoms(OutputFile& f, bool force_iso) {
                                  "   0   0   2    0");
       f.line(zero_codes);
       const auto b = BRTL_Crystal_Metrics::convert_u_betas(ATOM_ADP[k], CRYSTAL_CELL);
-      f.line(format_line("(3X,6(1X,F8.5))", {b[0], b[1], b[2], b[3], b[4], b[5]}));
+      f.line("   " + free_fields({b[0], b[1], b[2], b[3], b[4], b[5]}, decimals + 4, decimals));
       f.line(format_line("(3X,6(1X,F8.2))", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
     } else {
       f.text_line("", label, type + free_fields({x[0], x[1], x[2], ATOM_BISO[k]}, 9, 5) + occ_field(k) + "   0   0   0    0");

@@ -4,15 +4,19 @@
 // of its own, a tetragonal one of two origins and another, two cubic F ones
 // of which one has two origins), run as a user runs the program.  Each file
 // written is read back as the suite reads it (READ_CIF, READ_INS, READ_PCR,
-// READ_CEL, the QBF run as a job; the scene file and the ACE file parsed
-// here, their groups built by the library from the symbol or number they
-// hold), expanded to P 1 and compared as a set with cctbx's crystal in the
-// new cell (setting_sweep_oracle.txt, tools/make_tessor_matrix_group_fixture.py).
+// READ_CEL, the QBF run as a job, the scene file by the structure viewer's
+// own reader, which places every atom by the group in the cell; the ACE
+// file parsed here, its group built by the library from the number it
+// holds), expanded to P 1 and compared as a set with cctbx's crystal in the
+// new cell (setting_sweep_oracle.txt, tools/make_tessor_matrix_group_fixture.py):
+// positions, occupancies and the displacements turned with the cell, as far
+// as the file's layout holds them (the writers' table says what each holds).
 // A file not written is refused with a reason: the change's own where the
 // new cell holds another crystal, else one its layout or the change gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -24,6 +28,10 @@
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_test_run.h"
+#ifdef TESSOR_TEST_SCENE_READER
+#include "jqx_model.h"
+#include "jqx_scene.h"
+#endif
 #include "tessor_test_p1.h"
 #include "tessor_test_util.h"
 
@@ -31,6 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tessor_test::Displacement;
 using tessor_test::P1Site;
 
 struct Oracle {
@@ -61,9 +70,12 @@ const Oracle& oracle() {
       } else if (f[0] == "another" && f.size() == 4) {
         r.another[f[1] + " " + f[2]] = f[3];
       } else if (f[0] == "site" && f.size() == 4) {
+        // element x y z occupancy U [U11 U22 U33 U12 U13 U23]
         std::istringstream w(f[3]);
         P1Site s;
-        w >> s.element >> s.x[0] >> s.x[1] >> s.x[2] >> s.occ;
+        w >> s.element >> s.x[0] >> s.x[1] >> s.x[2] >> s.occ >> s.u;
+        s.aniso = static_cast<bool>(w >> s.uij[0]);
+        for (std::size_t i = 1; s.aniso && i < 6; ++i) w >> s.uij[i];
         r.sites[f[1] + " " + f[2]].push_back(s);
       }
     }
@@ -77,17 +89,29 @@ struct Writer {
   const char* file;    // asked for as FILE=w.<ext>; written in upper case
   const char* reader;  // the keyword that reads it back; "" for the roads of the test
   std::vector<std::string> layout;  // refusals the file's layout gives
+  Displacement u;      // the displacements its layout holds
+  bool occupancy;      // its layout holds the occupancies
+  double zero_u = 0;   // the U it gives an atom without one (U 0)
 };
 
+// What each layout holds of the displacements, in its own convention, read
+// back to the U of a CIF: the CIF and the SHELX file U iso or the U_ij (the
+// SHELX file 0.03 for an atom without a U), the PCR file B or the beta_ij
+// (with the decimals that hold each U_ij); the QBF and CEL files only a B (an
+// anisotropic atom's Beq); the scene and ACE files no displacement (and the
+// scene file no occupancy).
 const std::vector<Writer> writers = {
-    {"CIF", "W.CIF", "READ_CIF", {}},
-    {"INS", "W.INS", "READ_INS", {}},
-    {"PCR", "W.PCR", "READ_PCR", {"The space group is known by its operators only"}},
-    {"QBF", "W.QBF", "", {"The space group is known by its operators only"}},
+    {"CIF", "W.CIF", "READ_CIF", {}, Displacement::all, true},
+    {"INS", "W.INS", "READ_INS", {}, Displacement::all, true, 0.03},
+    {"PCR", "W.PCR", "READ_PCR", {"The space group is known by its operators only"}, Displacement::all, true},
+    {"QBF", "W.QBF", "", {"The space group is known by its operators only"}, Displacement::isotropic, true},
     {"CEL", "W.CEL", "READ_CEL",
-     {"The space group is known by its operators but has no number", " is in a setting other than "}},
-    {"QOD", "W.QOD", "", {}},
-    {"ACE", "W.ACE", "", {"The space group is known by its operators but has no number", " is in a setting other than "}},
+     {"The space group is known by its operators but has no number", " is in a setting other than "},
+     Displacement::isotropic, true},
+    {"QOD", "W.QOD", "", {}, Displacement::none, false},
+    {"ACE", "W.ACE", "",
+     {"The space group is known by its operators but has no number", " is in a setting other than "},
+     Displacement::none, true},
 };
 
 // The refusals any writer gives where a change cannot carry the group or
@@ -126,26 +150,23 @@ std::vector<std::string> group_operators(const std::string& symbol) {
   return ops;
 }
 
-// The scene file: its group (SPACEG symbol, or SYMM lines) and atom lines
-// (ATOM label type x y z); it holds no occupancy.
-std::vector<P1Site> scene_p1(const std::string& text) {
-  std::vector<std::string> ops;
-  std::vector<P1Site> atoms;
-  for (const std::string& l : tessor_test::lines_of(text)) {
-    if (l.rfind("SPACEG ", 0) == 0) ops = group_operators(std::string(brtl::trim(l.substr(7))));
-    if (l.rfind("SYMM ", 0) == 0) ops.emplace_back(brtl::trim(l.substr(5)));
-    if (l.rfind("ATOM ", 0) == 0) {
-      std::istringstream w(l.substr(5));
-      std::string label, type;
+#ifdef TESSOR_TEST_SCENE_READER
+// The scene file as the structure viewer reads it: every atom of its model
+// at each of the positions the viewer places it in the cell (the group of
+// the file's SPACEG or SYMM lines); "" or why it was not read.
+std::string scene_p1(const std::string& file, std::vector<P1Site>& got) {
+  if (jqx::Read_Scene_File(file) != jqx::Scene_Read::read) return "the viewer did not read " + file;
+  got.clear();
+  for (const jqx::Atom_Node& a : jqx::model().atoms)
+    for (const auto& x : a.positions) {
       P1Site s;
-      if (w >> label >> type >> s.x[0] >> s.x[1] >> s.x[2]) {
-        s.element = tessor_test::element_of(type);
-        atoms.push_back(s);
-      }
+      s.element = tessor_test::element_of(std::string(a.element.view()));
+      for (std::size_t i = 0; i < 3; ++i) s.x[i] = tessor_test::mod1(x[i]);
+      got.push_back(s);
     }
-  }
-  return tessor_test::expand_to_p1(atoms, ops);
+  return "";
 }
+#endif
 
 // The ACE file: its group by number (the tables' setting) and its atom
 // lines (element, charge, x y z, radius, occupancy).
@@ -173,20 +194,21 @@ std::vector<P1Site> ace_p1(const std::string& text) {
   return tessor_test::expand_to_p1(atoms, ops);
 }
 
-std::vector<P1Site> without_occupancy(std::vector<P1Site> s) {
-  for (P1Site& a : s) a.occ = 1.0;
-  return s;
-}
-
 // The crystal a written file reads back to, or why none: the calculator's
-// CIF of the file read, or the test's reading of the scene and ACE files.
+// CIF of the file read, the viewer's model of the scene file or the test's
+// reading of the ACE file.
 bool read_back(const Writer& w, std::vector<P1Site>& got, std::string& why) {
   const std::string cif = std::string("B_") + w.kind + ".CIF";
   fs::remove(cif);
   tessor_test::RunOutput r;
   if (std::string(w.kind) == "QOD") {
-    got = scene_p1(tessor_test::read_file(w.file));
-    return true;
+#ifdef TESSOR_TEST_SCENE_READER
+    why = scene_p1(w.file, got);
+    return why.empty();
+#else
+    why = "no structure viewer in this build";
+    return false;
+#endif
   }
   if (std::string(w.kind) == "ACE") {
     got = ace_p1(tessor_test::read_file(w.file));
@@ -217,6 +239,12 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
   const Oracle& o = oracle();
   ASSERT_GE(o.structures.size(), 10u);
   ASSERT_GE(o.changes.size(), 20u);
+  // A wrong turn of the U_ij shows: thpp (P 1 21/n 1) holds anisotropic
+  // atoms on general positions, whose U_ij every change of axes turns.
+  const std::vector<P1Site>& thpp = o.sites.at("thpp det_1");
+  ASSERT_TRUE(std::any_of(thpp.begin(), thpp.end(), [](const P1Site& s) {
+    return s.aniso && std::fabs(s.uij[3]) + std::fabs(s.uij[4]) + std::fabs(s.uij[5]) > 1.0e-3;
+  }));
   std::map<std::string, int> tally;  // outcome: count
   // (the pairs named outside the lambda: a lambda takes no structured binding in clang 14)
   for (const auto& structure_kind : o.structures)
@@ -268,14 +296,23 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
         EXPECT_EQ(why, "") << "written and refused";
         std::vector<P1Site> got;
         std::string failed;
+#ifndef TESSOR_TEST_SCENE_READER
+        if (std::string(w.kind) == "QOD") {
+          ++tally["written, not read back (no structure viewer in this build)"];
+          continue;
+        }
+#endif
         if (!read_back(w, got, failed)) {
           ADD_FAILURE() << failed;
           continue;
         }
-        const bool occ = std::string(w.kind) != "QOD";
-        const std::vector<P1Site>& want = o.sites.at(key);
-        EXPECT_EQ(tessor_test::p1_difference(occ ? got : without_occupancy(got), occ ? want : without_occupancy(want)), "")
-            << "read back from " << w.file;
+        std::vector<P1Site> want = o.sites.at(key);
+        if (!w.occupancy)
+          for (std::vector<P1Site>* v : {&got, &want})
+            for (P1Site& a : *v) a.occ = 1.0;
+        for (P1Site& a : want)
+          if (!a.aniso && a.u == 0.0) a.u = w.zero_u;
+        EXPECT_EQ(tessor_test::p1_difference(got, want, 2.0e-3, w.u), "") << "read back from " << w.file;
         ++tally["written and read back the same"];
       }
     }();
