@@ -2915,11 +2915,11 @@ void calculator_prf_in_vireo2006(Found& f) {
 }
 
 // Parvel's G(r) file (r, G and its sigma a line after its heading) opened in
-// Vireo-2006 by its extension and exported as XYS: every point within the
-// digits of both files, and its sigma the file's to six significant digits
-// (single precision kept it); Parvel's file unchanged.  (A sigma below
-// 0.001 was read as a variance of 1 and exported as a sigma of 1, and one
-// below 0.00005 was written 0.0000.)
+// Vireo-2006 by its extension and exported as XYS: every point, G and its
+// sigma the file's to six significant digits (single precision kept them);
+// Parvel's file unchanged.  (A sigma below 0.001 was read as a variance of
+// 1 and exported as a sigma of 1, one below 0.00005 was written 0.0000, and
+// G kept 4 decimals: -0.000859 was written -0.0009.)
 void parvel_xys_in_vireo2006(Found& f) {
   parvel_on("programs/pdf/tests/data/jobs/rutile_deltas_size.qbf", "rut");
   if (::testing::Test::HasFatalFailure()) return;
@@ -2937,7 +2937,8 @@ void parvel_xys_in_vireo2006(Found& f) {
   for (std::size_t k = 0; k < got.x.size() && k < want.x.size() && told < 5; ++k) {
     const std::size_t n = f.lines.size();
     f.near("r " + std::to_string(k + 1), got.x[k], want.x[k], half_unit(3) + half_unit(4));
-    f.near("G " + std::to_string(k + 1), got.y[k], want.y[k], half_unit(6) + single(want.y[k]) + half_unit(4));
+    f.near("G " + std::to_string(k + 1), got.y[k], want.y[k],
+           half_unit(6) + single(want.y[k]) + 5e-7 * std::fabs(want.y[k]));
     f.near("sigma " + std::to_string(k + 1), got.sigma[k], want.sigma[k], 1e-6 * want.sigma[k]);
     told += f.lines.size() - n;
   }

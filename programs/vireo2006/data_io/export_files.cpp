@@ -115,11 +115,12 @@ void confirmed_over_read_file(int i, const std::string& name, std::string_view f
     brtl::units::not_an_input(name);
 }
 
-// The sigma of an XYS line: f16.4 where its 4 decimals hold the value to
-// six significant digits, else with the decimals it needs, or in the
-// shortest form that reads back where even 16 decimals do not: a G(r)'s
-// sigma of 0.000043 was written 0.0000, which read back as no sigma.
-std::string sigma_field(float sig) {
+// An intensity or a sigma of an XYS line: f16.4 where its 4 decimals hold
+// the value to six significant digits, else with the decimals it needs, or
+// in the shortest form that reads back where even 16 decimals do not: a
+// G(r)'s sigma of 0.000043 was written 0.0000, which read back as no
+// sigma, and its G of -0.000859 as -0.0009.
+std::string kept_field(float sig) {
   const std::string kept = brtl::fmt::free_field_kept(sig, 16, 4);
   // (a value that is not finite as the field writes it, which the guard
   // of data files finds)
@@ -303,7 +304,7 @@ void Export_XYS() {
     // more (or an abscissa of 10^9) with asterisks, and the export of a
     // pattern the reader had taken was refused.
     const float y = p.Y[k] - (a * x + b);
-    lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + brtl::fmt::free_field(y, 16, 4) + sigma_field(sig));
+    lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + kept_field(y) + kept_field(sig));
   }
   const int file_name_line[] = {4};
   if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty())

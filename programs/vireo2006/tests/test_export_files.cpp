@@ -270,8 +270,9 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
 }
 
 // The sigmas of a G(r) (below 0.001, and some below the 4 decimals of the
-// field) and of counts are written so that they read back as the profile
-// holds them: never 0, never the variance of 1 of a point without one.
+// field) and of counts, and a G below the 4 decimals, are written so that
+// they read back as the profile holds them: never 0, never the variance of
+// 1 of a point without one.
 TEST_F(ExportTest, XysExportKeepsSmallSigmas) {
   const std::vector<float> sigma = {0.059669f, 0.000043f, 0.0000043f, 1.234567e-14f, 7.745967f, 1234.5678f};
   std::vector<float> x, y, variance;
@@ -287,17 +288,19 @@ TEST_F(ExportTest, XysExportKeepsSmallSigmas) {
   Export_XYS();
   const auto lines = read_lines(name);
   ASSERT_EQ(lines.size(), 6u + sigma.size());
-  EXPECT_EQ(lines[6], "        1.0000           -0.0009          0.059669");
-  EXPECT_EQ(lines[7], "        1.0100           -0.0009          0.000043");
-  EXPECT_EQ(lines[8], "        1.0200           -0.0009          0.0000043");
-  EXPECT_EQ(lines[9], "        1.0300           -0.0009    1.234567e-14");
-  EXPECT_EQ(lines[10], "        1.0400           -0.0009          7.74597");
-  EXPECT_EQ(lines[11], "        1.0500           -0.0009       1234.5677");
+  EXPECT_EQ(lines[6], "        1.0000           -0.000859          0.059669");
+  EXPECT_EQ(lines[7], "        1.0100           -0.000859          0.000043");
+  EXPECT_EQ(lines[8], "        1.0200           -0.000859          0.0000043");
+  EXPECT_EQ(lines[9], "        1.0300           -0.000859    1.234567e-14");
+  EXPECT_EQ(lines[10], "        1.0400           -0.000859          7.74597");
+  EXPECT_EQ(lines[11], "        1.0500           -0.000859       1234.5677");
   DIFFRACTION_PATTERN_TYPE back;
   dp::Read_Pattern_File(name, back, "XYSIGMA");
   ASSERT_EQ(back.Npts, static_cast<int>(sigma.size()));
-  for (std::size_t k = 0; k < sigma.size(); ++k)
+  for (std::size_t k = 0; k < sigma.size(); ++k) {
     EXPECT_NEAR(std::sqrt(back.Sigma[k]), sigma[k], 1e-6f * sigma[k]) << lines[6 + k];
+    EXPECT_NEAR(back.Y[k], y[k], 1e-6f * std::fabs(y[k])) << lines[6 + k];
+  }
   // A variance beyond single precision is no sigma to write: the export is
   // refused, not written with "inf".
   Empty_Store();
