@@ -598,6 +598,12 @@ PROGRAMS = {
             {"id": "free_off_grid", "files": {"off.dat": SW("vireo2006/free_off_grid.dat")}, "vary": ["off.dat"],
              "argv": ["off.dat"], "declares": ["off.dat"],
              "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\ncommand 40208\nanswer file {run}/out.dat\n"},
+            # A G(r) of Parvel's (r, G and its sigma, both below the four
+            # decimals of the field in places) through the XYS export (40209,
+            # dialog 183), which keeps them to six significant digits.
+            {"id": "xys_gr_export", "files": {"g.xys": "text:XYDATA\nTITLE: g\n! G(r) of Parvel\n! File name: g.xys\n! Scattering variable: Distance\n! r     G(r)\n  1.0000    -0.000859   0.000043\n  1.0100     0.012345   0.000050\n  1.0200    -1.193383   0.000004\n  1.0300    10.115005   0.028813\n  1.0400     0.000000   0.001000\n  1.0500     3.141593   0.000999\n"},
+             "vary": ["g.xys"], "argv": ["g.xys"],
+             "queue": "answer OK\ncommand 40209\nanswer dialog 183 press 1\nanswer file {run}/out.xys\n"},
             {"id": "xrdml", "files": {"pbso4.xrdml": T("vireo", "pbso4.xrdml")}, "vary": ["pbso4.xrdml"],
              "argv": ["pbso4.xrdml"], "queue": "answer OK\n"},
             {"id": "gsas", "files": {"s.dat": "text:t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 1   900 1    16\n"},

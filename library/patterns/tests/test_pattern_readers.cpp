@@ -285,6 +285,40 @@ TEST(XYSigma, PlainFileHeaderAndLegends) {
   EXPECT_TRUE(err_diffpatt);
 }
 
+// An abscissa beyond 10^9 in magnitude (a 1e30 or a 32-bit integer pasted
+// over a point's x) is refused with its line, in any line of the data: it
+// was kept out of order, and the exports, which run from the first point
+// to the last, passed over it.  10^9 itself, a time of flight of 10^7 us
+// and an abscissa below zero still read.
+TEST(XYSigma, AnAbscissaBeyondEveryScatteringVariableIsRefusedWithItsLine) {
+  struct Case {
+    const char* body;
+    const char* refused;  // the line and word told, or nullptr: read
+  } cases[] = {
+      {"T\n1e30 5 1\n1.01 6 1\n1.02 7 1\n", "line 2: the abscissa 1e30"},
+      {"T\n1.00 5 1\n4294967297 6 1\n1.02 7 1\n", "line 3: the abscissa 4294967297"},
+      {"T\n1.00 5 1\n1.01 6 1\n-2147483649 7 1\n", "line 4: the abscissa -2147483649"},
+      {"T\n1.00 5 1\n2147483648 6 1\n1.02 7 1\n", "line 3: the abscissa 2147483648"},
+      {"T\n1000000000 5 1\n1000000001 6 1\n", nullptr},
+      {"T\n1e7 5 1\n1.1e7 6 1\n", nullptr},
+      {"T\n-5 5 1\n-4 6 1\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    write_file("x.xy", c.body);
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File("x.xy", p, "XYSIGMA");
+    if (c.refused) {
+      EXPECT_TRUE(err_diffpatt);
+      EXPECT_NE(err_diffpatt_mess.trimmed().find(c.refused), std::string::npos) << err_diffpatt_mess.trimmed();
+      EXPECT_NE(err_diffpatt_mess.trimmed().find("x.xy"), std::string::npos) << err_diffpatt_mess.trimmed();
+    } else {
+      EXPECT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+      EXPECT_EQ(p.Npts, 2);
+    }
+  }
+}
+
 // A file of two (or three, four) columns without a title: line 1 is a
 // point and the title is the file's name; a line 1 with any other text, or
 // another count of numbers than the data after it, stays the title.
