@@ -435,16 +435,15 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
       }
     }
     const float x = d.v[0], y = d.v[1];
-    // An abscissa beyond 10^9 in magnitude is none that a scattering
-    // variable takes (2theta, a time of flight in microseconds, d, Q, r, a
-    // channel): the line is refused, where the point was kept out of order
-    // and the exports, whose range runs from the first point to the last,
-    // passed over it without a word.
-    if (!(std::fabs(x * xmul) <= 1.0e9f)) {
+    // An abscissa beyond 10^12 in magnitude is none that a scattering
+    // variable takes (2theta, d, Q, r, a channel, a time of flight in
+    // nanoseconds): the line is refused, where the exports, whose range runs
+    // from the first point to the last, wrote it or passed over it.
+    if (!(std::fabs(x * xmul) <= 1.0e12f)) {
       const std::string_view line = text::left(raw);
       const std::string message = " " + brtl::bounds::at_line(p.File_Name.trimmed(), lines_read) + ": the abscissa " +
                                   brtl::bounds::shown_word(line.substr(0, line.find_first_of(" \t"))) +
-                                  " lies beyond 10^9, which no scattering variable reaches";
+                                  " lies beyond 10^12, which no scattering variable reaches";
       store();
       return fail(message);
     }

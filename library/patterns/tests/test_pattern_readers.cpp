@@ -285,22 +285,22 @@ TEST(XYSigma, PlainFileHeaderAndLegends) {
   EXPECT_TRUE(err_diffpatt);
 }
 
-// An abscissa beyond 10^9 in magnitude (a 1e30 or a 32-bit integer pasted
-// over a point's x) is refused with its line, in any line of the data: it
-// was kept out of order, and the exports, which run from the first point
-// to the last, passed over it.  10^9 itself, a time of flight of 10^7 us
-// and an abscissa below zero still read.
+// An abscissa beyond 10^12 in magnitude (a 1e30 pasted over a point's x) is
+// refused with its line, in any line of the data: the exports, which run
+// from the first point to the last, wrote it or passed over it.  A time of
+// flight in nanoseconds (2e9), a falling pattern, points out of order and
+// negative abscissae still read.
 TEST(XYSigma, AnAbscissaBeyondEveryScatteringVariableIsRefusedWithItsLine) {
   struct Case {
     const char* body;
-    const char* refused;  // the line and word told, or nullptr: read
+    const char* refused;  // what the message tells, or nullptr: read
   } cases[] = {
-      {"T\n1e30 5 1\n1.01 6 1\n1.02 7 1\n", "line 2: the abscissa 1e30"},
-      {"T\n1.00 5 1\n4294967297 6 1\n1.02 7 1\n", "line 3: the abscissa 4294967297"},
-      {"T\n1.00 5 1\n1.01 6 1\n-2147483649 7 1\n", "line 4: the abscissa -2147483649"},
-      {"T\n1.00 5 1\n2147483648 6 1\n1.02 7 1\n", "line 3: the abscissa 2147483648"},
-      {"T\n1000000000 5 1\n1000000001 6 1\n", nullptr},
-      {"T\n1e7 5 1\n1.1e7 6 1\n", nullptr},
+      {"T\n1e30 5 1\n1.01 6 1\n1.02 7 1\n", "line 2: the abscissa 1e30 lies beyond 10^12"},
+      {"T\n1.00 5 1\n-1e30 6 1\n1.02 7 1\n", "line 3: the abscissa -1e30 lies beyond 10^12"},
+      {"T\n1.00 5 1\n1.01 6 1\n-1e13 7 1\n", "line 4: the abscissa -1e13 lies beyond 10^12"},
+      {"T\n2e9 5 1\n2.000001e9 6 1\n", nullptr},
+      {"T\n3 5 1\n2 6 1\n", nullptr},
+      {"T\n1 5 1\n4294967297 6 1\n", nullptr},
       {"T\n-5 5 1\n-4 6 1\n", nullptr},
   };
   for (const Case& c : cases) {

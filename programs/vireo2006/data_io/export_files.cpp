@@ -287,10 +287,17 @@ void Export_XYS() {
   // The title, the file's name and the variable's are free text.
   const brtl::units::TextPart texts[] = {{2, 7}, {4, 13}, {5, 23}, {6, 2, 2 + var.size()}};
   const std::size_t n = std::min({static_cast<std::size_t>(std::max(p.Npts, 0)), p.X.size(), p.Y.size()});
+  // The limits proposed are the first and last points: a point between
+  // them out of their range (out of order) is passed over, and said.
+  const bool proposed = lo == p.X_Min && hi == p.X_Max;
+  std::size_t passed_over = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const float x = p.X[k];
     const float spacing = n < 2 ? 0.0f : k + 1 < n ? p.X[k + 1] - x : x - p.X[k - 1];
-    if (!within_limits(x, lo, hi, spacing)) continue;
+    if (!within_limits(x, lo, hi, spacing)) {
+      ++passed_over;
+      continue;
+    }
     // A profile without variances (a raw data file, the calculator's
     // simulated PRF) writes the counting sigma of its intensity, the square
     // root (at least 1), which a reader of the file takes as the pattern's:
@@ -307,8 +314,15 @@ void Export_XYS() {
     lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + kept_field(y) + kept_field(sig));
   }
   const int file_name_line[] = {4};
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty())
+  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty()) {
     BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + why);
+  } else if (proposed && passed_over > 0) {
+    // (the file holds the pattern without them: an error, not a notice)
+    BRTL_IO_Messages::Show_Error_Message(
+        std::to_string(passed_over) + " of the " + std::to_string(n) +
+        " points of the profile lie out of the range of its first and last points, from " + brtl::short_number(lo) +
+        " to " + brtl::short_number(hi) + " (out of order), and are not written to " + name);
+  }
 }
 
 void Save_Background_File(bool& error, std::string& message) {

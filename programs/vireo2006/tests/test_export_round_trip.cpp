@@ -270,6 +270,31 @@ TEST_F(RoundTripTest, AnExportOverTheInputSaysWhyInItsBox) {
   }
 }
 
+// A point of an XYS file out of order (4294967297 pasted over an x) lies
+// outside the range from the first point to the last that the export
+// proposes: it is passed over, and a box says so, naming the file.  Limits
+// the user narrows pass over points as asked, without a word.
+TEST_F(RoundTripTest, XysExportSaysThePointsOutOfOrderItPassesOver) {
+  const fs::path in = folder_ / "order.xy";
+  { std::ofstream(in) << "T\n1.00 5 1\n1.01 6 1\n4294967297 7 1\n1.03 8 1\n1.04 9 1\n"; }
+  open(in, 0);
+  ASSERT_EQ(store().num_profiles, 1);
+  kit::test::clear_transcript();
+  answer_boxes(1);
+  EXPECT_EQ(export_xys("order.xys"), 4u);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("1 of the 5 points of the profile lie out of the range of its first and last points, from 1 to 1.04"),
+            std::string::npos) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("order.xys"), std::string::npos) << boxes()[0];
+  kit::test::clear_transcript();
+  const fs::path out = folder_ / "narrow.xys";
+  kit::test::queue_dialog(dialog_export_xys, {{1674, "1.005"}}, 1);
+  kit::test::queue_file(out.string());
+  Run_Command(40209);
+  EXPECT_EQ(read_lines(out).size(), 6u + 3u);
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+}
+
 // Counts the reader takes that f16.4 cannot hold (10^11 and more, a spike
 // of a detector's sum) and an abscissa f14.4 cannot (TOF in ns, 10^9 and
 // more): the XYS export filled their fields with asterisks, and its data
