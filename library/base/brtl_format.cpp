@@ -2374,12 +2374,15 @@ std::string free_fields(std::initializer_list<double> values, int w, int d) {
 std::string free_field_kept(double v, int w, int d) {
   std::string s = free_field(v, w, d);
   if (!std::isfinite(v)) return s;
-  for (int more = 1; more <= 12; ++more) {
-    const double back = std::strtod(s.c_str(), nullptr);
-    if (std::fabs(back - v) <= 5.0e-7 * std::fabs(v)) break;
-    s = free_field(v, w + more, d + more);
-  }
-  return s;
+  const auto held = [v](const std::string& f) { return std::fabs(std::strtod(f.c_str(), nullptr) - v) <= 5.0e-7 * std::fabs(v); };
+  for (int more = 1; more <= 12 && !held(s); ++more) s = free_field(v, w + more, d + more);
+  if (held(s)) return s;
+  // A value that even d + 12 decimals do not hold (a sigma of 1e-14 was
+  // written as zeros): its shortest form that reads back, in the field.
+  const std::string shortest = brtl::short_number(v);
+  return std::string(shortest.size() < static_cast<std::size_t>(w) ? static_cast<std::size_t>(w) - shortest.size() : 1,
+                     ' ') +
+         shortest;
 }
 std::string whole_field(double v, int w, int d) { return widening_field(v, w, d, false); }
 std::string whole_field_i(long long v, int w) { return widening_field_i(v, w, false); }

@@ -125,7 +125,8 @@ std::string free_field_i(long long v, int w);
 // needs to read back to six significant digits, the precision of a float:
 // for a fraction the file's reader takes again (a pattern weight of
 // 0.000999 in f8.2 read back as 0, and 1/3 as 0.33).  A value that d
-// decimals hold keeps the layout.
+// decimals hold keeps the layout; one that d + 12 do not (1e-14) is
+// written in its shortest form that reads back.
 std::string free_field_kept(double v, int w, int d);
 // Values side by side, each written by free_field(v, w, d): the layout of
 // w-wide fields where every value fits with a blank before it (a field

@@ -955,6 +955,7 @@ TEST(FormatOutput, FreeFieldsWidenOnlyWhatDoesNotFit) {
       {static_cast<double>(1.0f / 3.0f), 8, 2, "    0.3333333"},
       {1.0e-6, 14, 5, "       0.000001"},
       {0.0, 8, 2, "    0.00"},
+      {static_cast<double>(1.234567e-14f), 16, 4, "    1.234567e-14"},  // a sigma beyond 16 decimals
   };
   for (const auto& c : kept) {
     SCOPED_TRACE(c.v);

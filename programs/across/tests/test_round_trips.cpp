@@ -2510,6 +2510,21 @@ std::string calculator_writes(const Fixture& fx, const std::string& keywords, co
   return file;
 }
 
+// An atom of the words of a line from word `at` on: label, type, x y z,
+// B and the chemical occupancy (no coordinate where one does not read);
+// U from the B.
+Atom atom_of_words(const std::vector<std::string>& w, std::size_t at) {
+  Atom a;
+  a.name = w[at];
+  a.type = w[at + 1];
+  double b = 0;
+  if (!number(w[at + 2], a.x) || !number(w[at + 3], a.y) || !number(w[at + 4], a.z) || !number(w[at + 5], b) ||
+      !number(w[at + 6], a.occ))
+    a.x = a.y = a.z = std::nan("");
+  a.u = b / eight_pi2;
+  return a;
+}
+
 // The atoms the calculator echoes as it reads the ATOM lines of a keyword
 // file named on its command line ("> ATOM: NA1 NA x y z B occ m = 4"):
 // coordinates and B of 6 decimals, the chemical occupancy of 4.
@@ -2518,14 +2533,7 @@ Atoms echoed_atoms(const std::string& screen) {
   for (const std::string& l : lines_of(screen)) {
     const std::vector<std::string> w = words_of(l);
     if (w.size() < 9 || w[0] != ">" || w[1] != "ATOM:") continue;
-    Atom a;
-    a.name = w[2];
-    a.type = w[3];
-    double b = 0;
-    if (!number(w[4], a.x) || !number(w[5], a.y) || !number(w[6], a.z) || !number(w[7], b) || !number(w[8], a.occ))
-      a.x = a.y = a.z = std::nan("");
-    a.u = b / eight_pi2;
-    atoms.push_back(a);
+    atoms.push_back(atom_of_words(w, 2));
   }
   return atoms;
 }
@@ -3069,15 +3077,7 @@ void calculator_file_in_vireo2006_pdf_job(Found& f, const std::string& keyword, 
     if (key == "cell" && w.size() >= 7)
       for (std::size_t k = 0; k < 6; ++k) number(w[k + 1], cell.p[k]);
     if (key == "spgr") group = std::string(brtl::trim(l.substr(l.find(w[0]) + w[0].size())));
-    if (key == "atom" && w.size() >= 8) {
-      Atom a;
-      a.name = w[1];
-      a.type = w[2];
-      double b = 0;
-      if (!number(w[3], a.x) || !number(w[4], a.y) || !number(w[5], a.z) || !number(w[6], b) || !number(w[7], a.occ))
-        a.x = a.y = a.z = std::nan("");
-      got.push_back(a);
-    }
+    if (key == "atom" && w.size() >= 8) got.push_back(atom_of_words(w, 1));
   }
   static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
   for (std::size_t k = 0; k < 6; ++k)

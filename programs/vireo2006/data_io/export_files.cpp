@@ -116,20 +116,10 @@ void confirmed_over_read_file(int i, const std::string& name, std::string_view f
 }
 
 // An intensity or a sigma of an XYS line: f16.4 where its 4 decimals hold
-// the value to six significant digits, else with the decimals it needs, or
-// in the shortest form that reads back where even 16 decimals do not: a
+// the value to six significant digits, else with the decimals it needs (a
 // G(r)'s sigma of 0.000043 was written 0.0000, which read back as no
-// sigma, and its G of -0.000859 as -0.0009.
-std::string kept_field(float sig) {
-  const std::string kept = brtl::fmt::free_field_kept(sig, 16, 4);
-  // (a value that is not finite as the field writes it, which the guard
-  // of data files finds)
-  if (!std::isfinite(sig)) return kept;
-  const double back = std::strtod(kept.c_str(), nullptr);
-  if (std::fabs(back - sig) <= 5.0e-7 * std::fabs(sig)) return kept;
-  const std::string shortest = brtl::short_number(sig);
-  return std::string(shortest.size() < 16 ? 16 - shortest.size() : 1, ' ') + shortest;
-}
+// sigma, and its G of -0.000859 as -0.0009).
+std::string kept_field(float v) { return brtl::fmt::free_field_kept(v, 16, 4); }
 
 }  // namespace
 
