@@ -115,6 +115,11 @@ std::size_t extension_point(std::string_view name) {
   return dot != std::string_view::npos && dot >= name_part_start(name) ? dot : std::string_view::npos;
 }
 
+std::string name_stem(std::string_view name) {
+  const std::string_view t = trim_right(name);
+  return std::string(t.substr(0, extension_point(t)));
+}
+
 std::string with_extension(std::string_view name, std::string_view ext) {
   const std::string_view t = trim_right(name);
   return std::string(t.substr(0, extension_point(t))) + "." + std::string(ext);

@@ -47,6 +47,12 @@ std::size_t name_part_start(std::string_view name);
 // has none ("run.d/plot" has none: a point in a folder's name starts no
 // extension).
 std::size_t extension_point(std::string_view name);
+// The name (trailing blanks dropped) less its extension: everything before
+// the point extension_point finds ("NaCl_2.5GPa.dat" gives "NaCl_2.5GPa",
+// "run.d/plot" stays whole).  The one rule by which the programs derive
+// their outputs' names from an input's name, so that two inputs that
+// differ after their first point never share an output.
+std::string name_stem(std::string_view name);
 // The name (trailing blanks dropped) with the extension `ext` (given
 // without its point) in place of its own, or added when it has none.
 std::string with_extension(std::string_view name, std::string_view ext);

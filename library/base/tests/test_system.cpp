@@ -293,6 +293,16 @@ TEST(SystemLayer, AnExtensionIsThatOfTheLastPartOfAName) {
   EXPECT_EQ(s::extension_point("../.hidden"), 3u);
 }
 
+TEST(SystemLayer, AStemIsTheNameBeforeItsLastPoint) {
+  const struct {
+    const char* name;
+    const char* stem;
+  } cases[] = {{"NaCl_2.5GPa.dat", "NaCl_2.5GPa"}, {"s.100K.sat", "s.100K"}, {"job.qbf", "job"}, {"job", "job"},
+               {"RUN1.RED ", "RUN1"},             {"my.d/plot", "my.d/plot"}, {"my.d/p.v2.x", "my.d/p.v2"},
+               {"a\\b.c\\x", "a\\b.c\\x"},       {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(s::name_stem(c.name), c.stem) << c.name;
+}
+
 TEST(SystemLayer, TheLastPartOfANameBeginsAfterItsLastSeparator) {
   const struct {
     const char* name;
