@@ -866,4 +866,11 @@ std::string rhombohedral_symbol_on_cell(std::string& hm, const std::array<float,
          std::string(hexagonal) + " nor on " + std::string(rhombohedral) + ": its axes cannot be told";
 }
 
+std::string rhombohedral_axes_symbol(const SPACE_GROUP_TYPE& G, const std::array<float, 6>& cell) {
+  const std::string hm(brtl::trim(G.HM_Symbol.view()));
+  if (hm.empty() || hm.find(':') != std::string::npos || brtl::upper(G.Lattice_Type.tstr()) != "R") return {};
+  if (BRTL_Crystal_Metrics::rhombohedral_group_axes(cell) != 'R') return {};
+  return hm + ":R";
+}
+
 }  // namespace BRTL_Crystallographic_Symmetry

@@ -63,4 +63,11 @@ void wyckoff_orbit(const SPACE_GROUP_TYPE& SpaceGroup, std::string_view pos, int
 // taken; any other symbol is left as it is.
 std::string rhombohedral_symbol_on_cell(std::string& hm, const std::array<float, 6>& cell, bool neither_refused);
 
+// Where G is a rhombohedral group read on hexagonal axes (a plain symbol:
+// the table's first entry) and the cell (a, b, c, alpha, beta, gamma) is on
+// rhombohedral axes: the symbol that gives the group on the cell's axes
+// ("R -3 c:R"), for the note of a program that keeps the group as read.
+// Empty in every other case.
+std::string rhombohedral_axes_symbol(const SPACE_GROUP_TYPE& G, const std::array<float, 6>& cell);
+
 }  // namespace BRTL_Crystallographic_Symmetry

@@ -397,6 +397,18 @@ void Read_Input_Commands() {
     }
   }
   if (!job.SpG_Given) return;
+  // A rhombohedral group named without its axes is read on hexagonal axes,
+  // the table's first entry; on a cell on rhombohedral axes the map is made
+  // with those operators, and the listing and the screen say so and which
+  // symbol gives the group on the cell's axes.
+  if (job.Cell_Given) {
+    const std::string on_axes = BRTL_Crystallographic_Symmetry::rhombohedral_axes_symbol(
+        job.SpG, {job.Cell.Cell[0], job.Cell.Cell[1], job.Cell.Cell[2], job.Cell.Ang[0], job.Cell.Ang[1], job.Cell.Ang[2]});
+    if (!on_axes.empty())
+      step_place("Warning! The cell is on rhombohedral axes: " + std::string(brtl::trim(job.SpG.HM_Symbol.view())) +
+                 " is the group on hexagonal axes, whose operators make this map; spgr " + on_axes +
+                 " gives the group on the axes of the cell");
+  }
   const float gmult = static_cast<float>(std::max(1, job.SpG.Multiplicity));
   for (int i = 0; i < job.Atoms.Atom_Count; ++i) {
     auto& at = job.Atoms.Atoms[static_cast<std::size_t>(i)];

@@ -117,7 +117,12 @@ bool Read_Binary_Map(const std::string& file) {
   BRTL_Crystallographic_Symmetry::read_bin_spacegroup(map.spg, unit, ok);
   if (!ok) return stop("Error reading the binary file...(Symmetry...)");
   // The control data take the map's group: Save writes it on the Spgr line.
-  if (const std::string hm = strip(map.spg.HM_Symbol.view()); !hm.empty()) input.spgr_symbol = hm;
+  // A group no table names has a blank H-M field: the job's own symbol
+  // stays where one was read, else the map's Hall symbol is taken.
+  if (const std::string hm = strip(map.spg.HM_Symbol.view()); !hm.empty())
+    input.spgr_symbol = hm;
+  else if (strip(input.spgr_symbol).empty())
+    input.spgr_symbol = strip(map.spg.Hall_Symbol.view());
   BRTL_Atom_TypeDef::Read_Bin_Atom_List(input.atoms, unit, ok);
   if (!ok) return stop("Error reading the binary file...(Number of Atoms ...)");
   // Group 6.
@@ -144,8 +149,9 @@ bool Read_Binary_Map(const std::string& file) {
   input.f000 = f000;
   input.scale = scale;
   input.fourier_kind = kind;
-  input.smin = smin;
-  input.smax = smax;
+  // The limits of the map are the data's own; those typed stay as typed.
+  if (!input.smin_typed) input.smin = smin;
+  if (!input.smax_typed) input.smax = smax;
   input.sigma_cut = scut;
   input.peak_count = npeaks;
   // Group 8.

@@ -169,8 +169,21 @@ std::vector<std::string> Control_File_Lines(std::vector<brtl::units::TextPart>* 
     L.push_back(" Grid " + F::free_field_i(input.grid[0], 4) + F::free_field_i(input.grid[1], 4) +
                 F::free_field_i(input.grid[2], 4));
   L.push_back(" F000 " + F::free_field(input.f000, 10, 4) + F::free_field(input.scale, 10, 4));
-  if (std::fabs(input.smin) > 1.0e-4f || std::fabs(input.smax) > 1.0e-4f)
-    L.push_back(" Reflec Srange " + F::free_field(input.smin, 10, 4) + F::free_field(input.smax, 10, 4));
+  if (std::fabs(input.smin) > 1.0e-4f || std::fabs(input.smax) > 1.0e-4f) {
+    // Limits typed are written as typed; the data's own (a map's) rounded
+    // outward at the field's last decimal, so that the job run again reads
+    // every reflection the map was made from.
+    // (Outward as fennet reads them: the single-precision value of the
+    // written decimals lies on the data's side of the limit.)
+    const auto outward = [](float v, int side) {
+      double w = std::round(static_cast<double>(v) * 1.0e4) / 1.0e4;
+      if (side * (static_cast<float>(w) - v) < 0.0f) w += side * 1.0e-4;
+      return w;
+    };
+    const double lo = input.smin_typed ? input.smin : outward(input.smin, -1);
+    const double hi = input.smax_typed ? input.smax : outward(input.smax, 1);
+    L.push_back(" Reflec Srange " + F::free_field_kept(lo, 10, 4) + F::free_field_kept(hi, 10, 4));
+  }
   if (std::fabs(input.sigma_cut) > 1.0e-4f) L.push_back(" Reflec Sigma " + F::free_field(input.sigma_cut, 10, 4));
   L.push_back(" ");
   L.push_back(" !---- Files Information ----!");
@@ -211,6 +224,7 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
   input.f000 = 0.0f;
   input.scale = 1.0f;
   input.smin = input.smax = input.sigma_cut = 0.0f;
+  input.smin_typed = input.smax_typed = false;
   input.spgr_symbol.clear();
   input.columns = {};
   input.fourier_kind = 1;
@@ -380,12 +394,14 @@ bool Read_Control_Lines(const std::vector<std::string>& lines, const std::string
         }
         input.smin = std::min(v[0], v[1]);
         input.smax = std::max(v[0], v[1]);
+        input.smin_typed = input.smax_typed = true;
       } else if (sub == "smax" || sub == "smin" || sub == "sigm") {
         if (n != 1) {
           refuse("refl " + trim(sub) + " takes 1 number");
           break;
         }
         (sub == "smax" ? input.smax : sub == "smin" ? input.smin : input.sigma_cut) = v[0];
+        if (sub != "sigm") (sub == "smax" ? input.smax_typed : input.smin_typed) = true;
       }
     } else if (key == "grid") {
       const int n = numbers_of(rest, "grid");
@@ -489,6 +505,36 @@ std::optional<std::vector<std::string>> Control_File_Lines(const std::string& fi
   }
   if (in.bad()) return std::nullopt;
   return lines;
+}
+
+Typed_Job Typed_In_Control_File(const std::string& file) {
+  Typed_Job typed;
+  bool opened = false;
+  const auto lines = Control_File_Lines(file, opened);
+  if (!lines) return typed;
+  std::array<float, 15> v{};
+  std::array<int, 15> iv{};
+  for (const std::string& raw : *lines) {
+    std::string line = S::l_case(strip(raw.substr(0, std::min<std::size_t>(raw.size(), 120))));
+    if (line.empty() || line[0] == '!') continue;
+    const std::string key = brtl::pad(line, 4).substr(0, 4);
+    std::string rest = line;
+    S::cutst(rest);
+    if (key == "end ") break;
+    if (key == "spgr") {
+      typed.symbol = S::u_case(trim(rest));
+    } else if (key == "refl") {
+      const std::string sub = next_word(rest);
+      const int n = numbers(rest, v, iv);
+      if (sub == "sran" && n == 2) {
+        typed.smin = std::min(v[0], v[1]);
+        typed.smax = std::max(v[0], v[1]);
+      } else if ((sub == "smin" || sub == "smax") && n == 1) {
+        (sub == "smin" ? typed.smin : typed.smax) = v[0];
+      }
+    }
+  }
+  return typed;
 }
 
 bool Read_Control_File(const std::string& file) {

@@ -1,6 +1,7 @@
 // The input-data editor: dialog 116 with the title and eight tab pages of
 // the control data, read and checked on OK.
 #include <cmath>
+#include <tuple>
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
@@ -321,8 +322,18 @@ bool page_io(int page, char mode) {
         kit::WDialogGetString(1050, name);
         if (strip(name).empty()) return fail("You need select a reflection file");
         shell.reflection_file = strip(name);
-        kit::WDialogGetReal(1077, input.smin);
-        kit::WDialogGetReal(1149, input.smax);
+        // A limit left as the field shows it (three decimals) keeps the
+        // value held, the data's own to every digit; one changed is typed.
+        for (auto [id, held, typed] : {std::tuple{1077, &input.smin, &input.smin_typed},
+                                       std::tuple{1149, &input.smax, &input.smax_typed}}) {
+          float got = *held;
+          kit::WDialogGetReal(id, got);
+          const float shown = static_cast<float>(std::round(static_cast<double>(*held) * 1000.0) / 1000.0);
+          if (std::fabs(got - shown) > 1.0e-6f) {
+            *held = got;
+            *typed = true;
+          }
+        }
         kit::WDialogGetReal(1150, input.sigma_cut);
         for (int c = 0; c < 9; ++c) kit::WDialogGetInteger(column_fields[c], input.columns[c]);
         if (kit_error()) return fail("Some fields are undefined on Reflections Information");

@@ -36,8 +36,12 @@ void Export_Graphics(int kind) {
   std::array<int, 2> size{};
   hardcopy::Device device = hardcopy::Device::Printer;
   std::string file;
+  hardcopy::Options options;
   if (kind == 1) {
     size = Print_Size(W, H, 794, 1123);
+    // No dialog: the printer chosen last in the run (Print File's dialog),
+    // else the system's default.
+    options.printer = kit::WPrinterWithoutDialog(Proposed_Export_Name("prn"), file);
   } else {
     size = Picture_Size(W, H, hard_w, hard_h);
     hard_w = size[0];
@@ -51,7 +55,6 @@ void Export_Graphics(int kind) {
     file = Force_Extension(file, ext);
     (kind == 2 ? shell.wmf_name : shell.ps_name) = file;
   }
-  hardcopy::Options options;
   // A dark background prints as white with black lines; colours stay.
   options.exchange_black_white = palette.background <= 4013372;
   options.width = size[0];

@@ -71,6 +71,9 @@ struct Input_Data {
   float scale = 1.0f;
   int fourier_kind = 0;
   float smin = 0.0f, smax = 0.0f, sigma_cut = 0.0f;
+  // Limits of sin(theta)/lambda typed (in the control file or the editor):
+  // kept as typed; the others are the data's own, those of the map read.
+  bool smin_typed = false, smax_typed = false;
   int peak_count = 0;
   std::array<int, 3> grid{};
   std::array<float, 9> tran{};
@@ -223,6 +226,15 @@ std::string Peaks_Fault(double count);
 // The lines of a control file without their line ends (a CR LF pair as a
 // LF); none when it cannot be opened (`opened` false) or read.
 std::optional<std::vector<std::string>> Control_File_Lines(const std::string& file, bool& opened);
+// The group and the limits of sin(theta)/lambda a control file gives, read
+// without a word (fennet's run tells what is wrong with the file): what a
+// map fennet writes cannot give back (a symbol no table names, limits as
+// typed), for the command-line start, which runs a job it does not read.
+struct Typed_Job {
+  std::string symbol;
+  std::optional<float> smin, smax;
+};
+Typed_Job Typed_In_Control_File(const std::string& file);
 bool Read_Control_File(const std::string& file);
 bool Write_Control_File_To(const std::string& file);
 void Write_Control_File();

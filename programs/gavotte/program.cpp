@@ -423,9 +423,17 @@ void Run_Fennet() {
 
 void Load_Binary_Map() {
   if (shell.input_kind == Kind_Control) {
+    // What the map cannot give back is taken from the job itself: its group
+    // where no table names it, and the limits typed.
+    const Typed_Job typed = Typed_In_Control_File(trim(shell.control_name));
     Run_Fennet();
     if (shell.error_mark || !shell.run_done_mark) return;
     binary_name_of_run();
+    input.spgr_symbol = typed.symbol;
+    input.smin_typed = typed.smin.has_value();
+    input.smax_typed = typed.smax.has_value();
+    if (typed.smin) input.smin = *typed.smin;
+    if (typed.smax) input.smax = *typed.smax;
   } else if (shell.input_kind == Kind_Ascii) {
     if (!Open_Ascii_Map()) return;
     shell.binary_name = Replace_Extension(shell.ascii_name, "bin", false, false);

@@ -61,6 +61,9 @@ void Reset_Shell() {
   input.columns = {};
   input.dist = {};
   input.peak_count = 0;
+  // The group and the limits typed belong to the job read last.
+  input.spgr_symbol.clear();
+  input.smin_typed = input.smax_typed = false;
   map.limits = {};
   map.steps = {};
 }

@@ -917,3 +917,32 @@ TEST(FennetProgram, AFileOfMoreReflectionsThanTheStoreAndAStrongMapAreToldWhole)
   EXPECT_GT(std::stod(brtl_test::word_after(listing, "Sigma Den:")), 1e6);
   EXPECT_NE(listing.find("Density Min:"), std::string::npos);
 }
+
+// A rhombohedral group named without its axes is read on hexagonal axes
+// (the table's first entry): on a cell on rhombohedral axes (corundum's) the
+// listing and the screen say so and name the symbol of the group on the
+// cell's axes; with that symbol, or on hexagonal axes, nothing is said.
+TEST(FennetProgram, APlainRhombohedralSymbolOnARhombohedralCellIsSaid) {
+  const struct {
+    const char* cell;
+    const char* symbol;
+    bool said;
+  } cases[] = {
+      {"5.12818 5.12818 5.12818 55.29163 55.29163 55.29163", "R -3 c", true},
+      {"5.12818 5.12818 5.12818 55.29163 55.29163 55.29163", "R -3 c :R", false},
+      {"4.7602 4.7602 12.9933 90 90 120", "R -3 c", false},
+  };
+  copy_data("nacl.fou");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " on " + c.cell);
+    write_file("rh.inp", std::string("title corundum\ncell ") + c.cell + "\nspgr " + c.symbol +
+                             "\nfour fobs\ngrid 32 32 32\nfile fou nacl.fou\nend\n");
+    const RunOutput run = run_fennet({"rh"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string words =
+        "The cell is on rhombohedral axes: R -3 c is the group on hexagonal axes, whose operators make this map; "
+        "spgr R -3 c:R gives the group on the axes of the cell";
+    EXPECT_EQ(run.screen.find(words) != std::string::npos, c.said) << run.screen;
+    EXPECT_EQ(read_file("rh.fout").find(words) != std::string::npos, c.said);
+  }
+}

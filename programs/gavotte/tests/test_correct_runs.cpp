@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -74,3 +75,54 @@ TEST(CorrectRuns, GavotteControlFileSavedAfterItsMapRunsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The peaks of a .pks file (its Pk_ lines) and the count of reflections a
+// listing says it used.
+std::string peak_lines(const std::string& pks) {
+  std::istringstream in(pks);
+  std::string out;
+  for (std::string l; std::getline(in, l);)
+    if (l.find("Pk_") != std::string::npos) out += l + "\n";
+  return out;
+}
+std::string reflections_used(const std::string& listing) {
+  const std::size_t at = listing.find("Reflections used:");
+  return at == std::string::npos ? std::string() : listing.substr(at, listing.find('\n', at) - at);
+}
+
+}  // namespace
+
+// The README's job with groups of every kind of symbol (one of the tables,
+// Hall symbols that no table names, with and without an origin shift),
+// started as `gavotte job.inp`, saved from the main window after its map
+// and run again by the real fennet: the saved job gives its group back and
+// reads every reflection the first run read (the data's limits rounded
+// outward), so that the second map has the first one's peaks.
+TEST(CorrectRuns, AJobSavedAfterItsMapRunsToTheSameMap) {
+  readme_job_here();
+  const std::string readme = read_file("nacl_fobs.inp");
+  for (const char* symbol : {"F m -3 m", "-P 2ybc (0 0 3)", "P 4y -2z", "P 2 2 2 (1 0 0)"}) {
+    SCOPED_TRACE(symbol);
+    std::string job = readme;
+    job.replace(job.find("spgr F m -3 m"), 13, std::string("spgr ") + symbol);
+    brtl_test::write_file("sh.inp", job);
+    const auto first = brtl_test::run_windowed(GAVOTTE_EXE, {"sh.inp"},
+                                               {"close 0", "command 40027", "answer file " + fs::absolute("sh2.inp").string()});
+    ASSERT_EQ(first.status, 0);
+    const std::string saved = read_file("sh2.inp");
+    std::string want = std::string("\n Spgr ") + symbol;
+    std::string upper_saved = saved;
+    for (char& c : upper_saved) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(upper_saved.find(want), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Reflec Srange     0.1535    0.9834"), std::string::npos) << saved;
+    const auto again = brtl_test::run_windowed(GAVOTTE_EXE, {"sh2.inp"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(reflections_used(read_file("sh2.fout")), reflections_used(read_file("sh.fout")));
+    EXPECT_EQ(reflections_used(read_file("sh.fout")), "Reflections used:       58");
+    EXPECT_EQ(peak_lines(read_file("sh2.pks")), peak_lines(read_file("sh.pks")));
+    EXPECT_FALSE(peak_lines(read_file("sh.pks")).empty());
+  }
+}

@@ -387,13 +387,14 @@ void SPACE_GROUP_INFO() {
   // the table's first entry: where the cell given is on rhombohedral axes
   // the screen says so, and which symbol gives the group on them.
   const std::string hm_read(brtl::trim(SPG.HM_Symbol.view()));
-  if (CELL_KNOWN && brtl::upper(SPG.Lattice_Type.tstr()) == "R" && hm_read.find(':') == std::string::npos &&
-      BRTL_Crystal_Metrics::rhombohedral_group_axes({UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
-                                                     UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]}) ==
-          'R') {
+  if (const std::string on_axes = CELL_KNOWN ? cs::rhombohedral_axes_symbol(
+                                                   SPG, {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+                                                         UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]})
+                                             : std::string();
+      !on_axes.empty()) {
     WRITE_INFO("");
     WRITE_INFO("  ! The cell is on rhombohedral axes: " + hm_read + " is the group on hexagonal axes;");
-    WRITE_INFO("    SPGR " + hm_read + ":R gives it on the axes of the cell.");
+    WRITE_INFO("    SPGR " + on_axes + " gives it on the axes of the cell.");
   }
   CRYSTAL_SYSTEM = SPG.Crystal_System.str();
   LATTICE_SYMBOL = SPG.Lattice_Type.str();
