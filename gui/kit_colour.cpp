@@ -37,8 +37,12 @@ bool WSelectColour(int& rgb) {
     }
   } else {
     QWidget* parent = window(s.current);
-    const QColor c = QColorDialog::getColor(QColor(r, g, b), parent ? parent : window(0));
-    if (c.isValid()) answer = WRGB(c.red(), c.green(), c.blue());
+    QColorDialog dlg(QColor(r, g, b), parent ? parent : window(0));
+    hold_on_screen(&dlg);
+    if (dlg.exec() == QDialog::Accepted) {
+      const QColor c = dlg.selectedColor();
+      if (c.isValid()) answer = WRGB(c.red(), c.green(), c.blue());
+    }
   }
   test::Entry e;
   e.kind = test::Entry::Kind::Colour;

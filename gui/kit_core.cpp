@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include "brtl_windowed_run.h"
 #include "draw.h"
@@ -192,6 +193,58 @@ void user_closed(KitWindow* w) {
   post(CloseRequest, m);
 }
 
+namespace {
+
+QRect screen_room() {
+  const State& s = state();
+  if (s.screen_width > 0 && s.screen_height > 0) return QRect(0, 0, s.screen_width, s.screen_height);
+  const QScreen* sc = QGuiApplication::primaryScreen();
+  return sc ? sc->availableGeometry() : QRect();
+}
+
+void fit_on_screen(QWidget* w) {
+  const QRect room = screen_room();
+  if (!room.isValid()) return;
+  // The frame is known once the window system shows it; before, a title
+  // bar's height is kept free.
+  QSize frame = w->frameGeometry().size() - w->size();
+  if (!w->isVisible() || frame.height() <= 0) frame = QSize(std::max(0, frame.width()), 32);
+  const QSize most(std::max(100, room.width() - frame.width()), std::max(100, room.height() - frame.height()));
+  if (w->width() > most.width() || w->height() > most.height()) w->resize(w->size().boundedTo(most));
+  const QRect f(w->pos(), w->size() + frame);
+  const int x = std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width()));
+  const int y = std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height()));
+  if (x != f.x() || y != f.y()) w->move(x, y);
+}
+
+class HeldOnScreen : public QObject {
+ public:
+  explicit HeldOnScreen(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && !busy_) {
+      auto* w = static_cast<QWidget*>(o);
+      busy_ = true;
+      fit_on_screen(w);
+      busy_ = false;
+      // Once shown, the dialog's own placing has been done and its frame is
+      // known: held again then.
+      if (e->type() == QEvent::Show) QTimer::singleShot(0, w, [w] { fit_on_screen(w); });
+    }
+    return false;
+  }
+
+ private:
+  bool busy_ = false;
+};
+
+}  // namespace
+
+void hold_on_screen(QWidget* dialog) {
+  if (!dialog) return;
+  fit_on_screen(dialog);
+  new HeldOnScreen(dialog);
+}
+
 int screen_size(bool height) {
   ensure_started();
   State& s = state();
@@ -245,7 +298,10 @@ void beside_main_window(int width, int height, int& x, int& y) {
 // its frame would run past the right or bottom edge of the screen, as far
 // as that frame needs to end on it (not past the left and top edges).
 void keep_frame_on_screen(KitWindow* w) {
+  const int handle = w->handle();
   for (int i = 0; i < 3; ++i) pump(false);
+  // (A close through the frame taken by those events ends it.)
+  if (window(handle) != w) return;
   const QRect frame = w->frameGeometry();
   const int over_x = frame.x() + frame.width() - screen_size(false);
   const int over_y = frame.y() + frame.height() - screen_size(true);
@@ -294,6 +350,10 @@ void closed_by_program(int handle) {
 }
 
 }  // namespace
+
+void keep_on_screen(int handle) {
+  if (KitWindow* w = window(handle)) keep_frame_on_screen(w);
+}
 
 }  // namespace kit::detail
 

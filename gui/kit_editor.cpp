@@ -203,7 +203,8 @@ void detail::press_keys_in(int handle, const std::string& keys) {
 
 void WEditFile(std::string_view file, int flags, int font) {
   ensure_started();
-  KitWindow* w = window(state().current);
+  const int handle = state().current;
+  KitWindow* w = window(handle);
   if (!w) return;
   std::size_t n = file.size();
   while (n > 0 && file[n - 1] == ' ') --n;
@@ -230,6 +231,9 @@ void WEditFile(std::string_view file, int flags, int font) {
     WMenuToolbar(0, 1);
   }
   pump(false);
+  // The menu, the tool bar and the text may have made the window taller
+  // than the place it was given: it stays whole on the screen.
+  keep_on_screen(handle);
 }
 
 void WEditPutTextPart(std::string_view text, int position) {

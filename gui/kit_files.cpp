@@ -221,6 +221,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
                          : multi ? QFileDialog::ExistingFiles
                                  : must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (save && !(flags & PromptOn)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    hold_on_screen(&dlg);
     if (dlg.exec() == QDialog::Accepted) {
       const QStringList sel = dlg.selectedFiles();
       chosen_filter = std::max(0, static_cast<int>(names.indexOf(dlg.selectedNameFilter())));
@@ -284,10 +285,14 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
   if (s.test_mode) {
     answer = take_file_answer(title);
   } else {
-    QFileDialog::Options opt = QFileDialog::ShowDirsOnly;
-    if (!(flags & DirCreate)) opt |= QFileDialog::ReadOnly;
-    answer = chosen_file(QFileDialog::getExistingDirectory(
-        dialog_parent(), draw::qt::text(trim_right(title)), draw::qt::text(brtl::sys::to_path(start).string()), opt));
+    QFileDialog dlg(dialog_parent(), draw::qt::text(trim_right(title)),
+                    draw::qt::text(brtl::sys::to_path(start).string()));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!(flags & DirCreate)) dlg.setOption(QFileDialog::ReadOnly, true);
+    hold_on_screen(&dlg);
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+      answer = chosen_file(dlg.selectedFiles().front());
   }
   std::error_code ec;
   if (!answer.empty() && !fs::is_directory(answer, ec)) answer.clear();

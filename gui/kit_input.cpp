@@ -80,8 +80,12 @@ bool WSelectFileOpen(std::string_view title, std::string_view folder, std::strin
     std::string filter = trimmed(description) + " (";
     for (char c : patterns) filter += c == ';' ? ' ' : c;
     filter += ")";
-    file = chosen_file(QFileDialog::getOpenFileName(parent, draw::qt::text(trimmed(title)), draw::qt::text(dir),
-                                                        draw::qt::text(filter)));
+    QFileDialog dlg(parent, draw::qt::text(trimmed(title)), draw::qt::text(dir), draw::qt::text(filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    hold_on_screen(&dlg);
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+      file = chosen_file(dlg.selectedFiles().front());
   }
   record_file_dialog(title, dir, patterns, file);
   return !file.empty();

@@ -99,6 +99,19 @@ struct Decor {
 // primary screen's).
 int screen_size(bool height);
 
+// A standard dialog the kit opens (file, folder, printer, colour) held to
+// the screen's room each time it is shown or grows (the printer dialog's
+// "Options >>"): never larger than the room, and placed so that its frame
+// lies on the screen, so that its buttons are never past the screen's edge.
+// The room is the screen a test set, else the primary screen's available
+// geometry (less its panels).
+void hold_on_screen(QWidget* dialog);
+
+// A window the kit placed, moved as far as its frame needs to end on the
+// screen again after its content made it grow (an editor's menu and tool
+// bar given after it was opened); nothing for a handle of no window.
+void keep_on_screen(int handle);
+
 class KitWindow : public QMainWindow {
  public:
   KitWindow(int handle, const std::string& title);

@@ -311,6 +311,7 @@ bool choose_printer(QPrinter& printer) {
   }
   QWidget* parent = window(s.current);
   QPrintDialog dialog(&printer, parent ? parent : window(0));
+  hold_on_screen(&dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   s.last_printer = printer.printerName().toStdString();
   return true;
@@ -382,6 +383,24 @@ bool WSelectPrinter(std::string& printer) {
 std::string WLastPrinter() {
   ensure_started();
   return state().last_printer;
+}
+
+std::string WPrinterWithoutDialog(std::string_view name, std::string& pdf) {
+  ensure_started();
+  pdf.clear();
+  const std::string printer = state().last_printer;
+  if (state().test_mode) {
+    std::error_code ec;
+    const fs::path folder = print_folder().empty() ? fs::current_path(ec) : fs::path(print_folder());
+    pdf = (folder / (fs::path(trim_blanks(name)).filename().string() + ".pdf")).string();
+    test::Entry e;
+    e.kind = test::Entry::Kind::Print;
+    e.text = trim_blanks(name);
+    e.folder = pdf;
+    e.title = printer.empty() ? "(default)" : printer;
+    record(std::move(e));
+  }
+  return printer;
 }
 
 }  // namespace kit

@@ -82,6 +82,15 @@ bool WSelectPrinter(std::string& printer);
 // The printer chosen last in the run through WSelectPrinter (empty: none).
 std::string WLastPrinter();
 
+// The printer of a picture printed without a dialog (a print button): the
+// printer chosen last in the run (WSelectPrinter, WPrintTextFile), else the
+// system's default (empty).  In test mode the picture goes to a PDF file
+// instead, named after `name` with ".pdf" in the folder set by
+// kit::test::set_print_folder, given in `pdf` (empty outside test mode), and
+// the transcript keeps the request with the printer it was meant for
+// ("print file=NAME pdf=FILE printer=PRINTER", "(default)" for none).
+std::string WPrinterWithoutDialog(std::string_view name, std::string& pdf);
+
 // Prints a text file on the printer the user chooses in the kit's printer
 // dialog (WSelectPrinter), in a fixed-pitch font, with the file name as the
 // title.  Returns false when the file cannot be read, the dialog is

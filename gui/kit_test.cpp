@@ -339,6 +339,7 @@ std::vector<std::string> transcript_lines() {
         break;
       case Entry::Kind::Print:
         l = "print file=" + quoted(e.text) + " pdf=" + quoted(e.folder);
+        if (!e.title.empty()) l += " printer=" + quoted(e.title);
         break;
       case Entry::Kind::Colour:
         l = "colour start=" + std::to_string(e.value) + " chosen=" + std::to_string(e.state);

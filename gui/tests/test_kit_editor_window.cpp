@@ -304,3 +304,27 @@ TEST_F(EditorWindow, ChildWindowsOpenWholeOnTheScreen) {
 }
 
 }  // namespace
+
+// An editor given to a child window after it was opened (Gavotte's "View of
+// calculations", a front end's text editor) grows the window by its menu,
+// tool bar and text: placed low on a small screen, the grown window is
+// moved up so that its bottom stays on the screen.
+TEST_F(Kit, AWindowThatTheEditorMakesTallerStaysOnTheScreen) {
+  kit::test::set_screen_size(910, 512);
+  {
+    std::ofstream("listing.txt") << "line 1\nline 2\n";
+  }
+  kit::WindowOpen({.title = "Main"});
+  int h = -1;
+  kit::WindowOpenChild(h, {.x = 10, .y = 440, .width = 400, .height = 60, .title = "View of calculations"});
+  kit::WindowSelect(h);
+  kit::WEditFile("listing.txt", 6, 0);
+  kit::WindowSelect(0);
+  QMainWindow* w = kit_fixture::qt_window("View of calculations");
+  ASSERT_NE(w, nullptr);
+  EXPECT_GT(w->frameGeometry().height(), 72) << "the editor did not make the window taller";
+  EXPECT_LE(w->frameGeometry().bottom() + 1, 512) << w->frameGeometry().y() << " " << w->frameGeometry().height();
+  kit::WindowCloseChild(h);
+  kit::WindowClose();
+  kit::test::set_screen_size(0, 0);
+}

@@ -1,3 +1,9 @@
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QString>
 #include <filesystem>
 #include <fstream>
@@ -247,4 +253,43 @@ TEST_F(Kit, ColourChooser) {
   EXPECT_THROW(kit::WSelectColour(colour), kit::test::Failure);
   EXPECT_EQ(lines_with("colour"), (std::vector<std::string>{"colour start=255 chosen=16744448",
                                                             "colour start=16744448 chosen=-1"}));
+}
+
+// The standard dialogs the kit opens (file, folder, printer, colour), as
+// large as they open on a laptop's 1366 x 768 at a scale of 1.5 and a font
+// of 144 dpi, on that screen (910 x 512 at that scale): once shown each is
+// on the screen with every button within it, and so again after it grows
+// (the printer dialog's "Options >>").
+TEST_F(Kit, StandardDialogsAreHeldOnASmallScreen) {
+  kit::test::set_screen_size(910, 512);
+  QFileDialog file(nullptr, "Open");
+  file.setOption(QFileDialog::DontUseNativeDialog, true);
+  QPrinter printer;
+  QPrintDialog print(&printer);
+  QColorDialog colour;
+  colour.setOption(QColorDialog::DontUseNativeDialog, true);
+  const std::pair<QDialog*, QSize> dialogs[] = {{&file, {1404, 926}}, {&print, {988, 836}}, {&colour, {1190, 910}}};
+  const auto on_screen = [](const QDialog* d, const char* when) {
+    const QRect f = d->frameGeometry();
+    EXPECT_TRUE(QRect(0, 0, 910, 512).contains(f)) << d->metaObject()->className() << " " << when << ": "
+                                                   << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+    for (const QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (!b->isVisible()) continue;
+      const QRect r(b->mapTo(d, QPoint(0, 0)) + d->pos(), b->size());
+      EXPECT_TRUE(QRect(0, 0, 910, 512).contains(r)) << d->metaObject()->className() << " " << when << ": button "
+                                                     << b->text().toStdString();
+    }
+  };
+  for (const auto& [d, size] : dialogs) {
+    d->resize(size);
+    kit::detail::hold_on_screen(d);
+    d->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    on_screen(d, "shown");
+    d->resize(size);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    on_screen(d, "grown");
+    d->hide();
+  }
+  kit::test::set_screen_size(0, 0);
 }

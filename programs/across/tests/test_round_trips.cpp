@@ -3301,6 +3301,40 @@ void trimmel_reflections_in_fourier(Found& f, bool gavotte) {
   f.that(text_of("thpp.int") == merged, program + "'s run changed Trimmel's thpp.int");
 }
 
+// Fennet's README job (and the same job of a group given by a Hall symbol
+// with an origin shift, which no table names) run by Fennet, opened with
+// Gavotte as `gavotte job.inp`, saved after its map and run again by
+// Fennet: the saved job gives the same map, of the same reflections (the
+// listing's count, index ranges and density), with the same peaks.
+void fennet_job_saved_by_gavotte(Found& f) {
+  for (const char* symbol : {"F m -3 m", "-P 2ybc (0 0 3)"}) {
+    std::string job = source_file("programs/fennet/tests/data/nacl_fobs.inp");
+    job.replace(job.find("spgr F m -3 m"), 13, std::string("spgr ") + symbol);
+    brtl_test::write_file("map.inp", job);
+    brtl_test::write_file("nacl.fou", source_file("programs/fennet/tests/data/nacl.fou"));
+    const Run first = run("programs/fennet/fennet", {"map"});
+    f.that(first.status == 0, std::string("Fennet on the job of ") + symbol + ":\n" + first.screen);
+    const std::string listing = text_of("map.fout"), peaks = text_of("map.pks");
+    const Run g = run("programs/gavotte/gavotte", {"map.inp"}, "",
+                      "close 0\ncommand 40027\nanswer file " + (fs::current_path() / "saved.inp").string() + "\n",
+                      {"PATH=" + exe("bin") + ":/usr/bin:/bin"});
+    f.that(g.status == 0 && exists("saved.inp"), std::string("Gavotte saves no job of ") + symbol + ":\n" + g.transcript);
+    const Run again = run("programs/fennet/fennet", {"saved"});
+    f.that(again.status == 0, std::string("Fennet on Gavotte's job of ") + symbol + ":\n" + again.screen + text_of("saved.inp"));
+    const std::vector<double> want = fennet_summary(listing), got = fennet_summary(text_of("saved.fout"));
+    f.that(want.size() == 11u && got == want, std::string("the map of Gavotte's job of ") + symbol +
+                                                  " is not the first map (reflections used, index ranges, density)");
+    const auto peak_lines = [](const std::string& text) {
+      std::string out;
+      for (const std::string& l : lines_of(text))
+        if (l.find("Pk_") != std::string::npos) out += l + "\n";
+      return out;
+    };
+    f.that(!peak_lines(peaks).empty() && peak_lines(text_of("saved.pks")) == peak_lines(peaks),
+           std::string("the peaks of Gavotte's job of ") + symbol + " are not the first map's:\n" + text_of("saved.pks"));
+  }
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
@@ -3335,6 +3369,7 @@ std::vector<Row> hand_over_rows() {
       {"calculator_cif_in_tjqx", 0, [](Found& f) { calculator_file_in_tjqx(f, "CREATE_CIF", ".cif", 40141, "Dunlin"); }},
       {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
       {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
+      {"fennet_job_saved_by_gavotte", 0, fennet_job_saved_by_gavotte},
   };
 }
 

@@ -1501,3 +1501,35 @@ TEST_F(GavotteTest, TheListingHasTheFileMenuWithoutSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Prn prints without a dialog on the printer chosen last in the run (the
+// printer dialog of Print File), else on the system's default: under test
+// the page goes to a PDF of the print folder, and the transcript names the
+// printer it was meant for.
+TEST_F(GavotteTest, PrnPrintsOnThePrinterChosenLastElseTheDefault) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  gavotte_test::write_text("notes.out", "a listing to print\n");
+  std::filesystem::create_directory("prints");
+  kit::test::set_print_folder("prints");
+  command(40040);  // Prn in the map window: no printer chosen yet
+  command(40033);
+  kit::test::queue_file("notes.out");
+  kit::test::queue_printer("office");
+  command(40028);  // Print File, on the printer "office"
+  command(40022);  // the map again
+  command(40040);
+  command(40033);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0]);
+  std::vector<std::string> prints;
+  for (const auto& l : transcript_with("print file=\"nacl.prn\""))
+    prints.push_back(l.substr(l.find(" printer=")));
+  EXPECT_EQ(prints, (std::vector<std::string>{" printer=\"(default)\"", " printer=\"office\""}));
+  EXPECT_EQ(gavotte_test::read_text("prints/nacl.prn.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace
