@@ -296,6 +296,26 @@ def cut_points(lines):
     return out
 
 
+def last_record_cuts(lines):
+    """Byte counts at which a file that declares its size is cut in its
+    last record (its last line holding a number): inside that record's last
+    field (half its characters kept: a field of one character lost), and
+    just after the
+    whole line before the record (the record lost whole, the file ending at
+    a line end); where a reader counts its values from the fields, a cut
+    there leaves the count short by a field or a record."""
+    at, starts = 0, []
+    for ln in lines:
+        starts.append(at)
+        at += len(ln)
+    i = next((j for j in range(len(lines) - 1, -1, -1) if NUMBER.search(lines[j].rstrip("\r\n"))), None)
+    if i is None:
+        return []
+    last = list(NUMBER.finditer(lines[i].rstrip("\r\n")))[-1]
+    inside = starts[i] + last.start() + (last.end() - last.start()) // 2
+    return [inside] + ([starts[i]] if starts[i] > 0 else [])
+
+
 NUMOR_MARK = re.compile(r"([A-Z])\1{39,}")
 
 
@@ -366,9 +386,11 @@ def variant_kind(vid):
     return "value"
 
 
-def make_variants(fixture_id, fname, data):
+def make_variants(fixture_id, fname, data, declares=False):
     """[(variant id, maker)] of one file, in a fixed order; maker() gives
-    the varied file's bytes (made only when the variant runs)."""
+    the varied file's bytes (made only when the variant runs).  A file
+    whose format declares how much it holds (`declares`) is cut in its
+    last record too (last_record_cuts)."""
     out = [(f"{fixture_id}:{fname}:orig", lambda: data)]
     text = data.decode("latin-1")
     lines = split_lines(text)
@@ -403,8 +425,15 @@ def make_variants(fixture_id, fname, data):
     out.append((f"{prefix}bom", lambda: b"\xef\xbb\xbf" + data))
     # Cut inside a line at several points, as by a broken download, and a
     # numor cut inside its last data block.
-    for k, at in enumerate(cut_points(lines), start=1):
+    cuts = cut_points(lines)
+    for k, at in enumerate(cuts, start=1):
         out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
+    if declares:
+        # (a cut at a line end that a head variant makes already is not made again)
+        heads = {len("".join(lines[:h])) for h in sorted({1, 2, 3, 5, len(lines) // 2}) if 0 < h < len(lines)}
+        for k, at in enumerate(last_record_cuts(lines), start=len(CUTS) + 1):
+            if at not in cuts and at not in heads:
+                out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
     numor = numor_cut(lines)
     if numor is not None:
         out.append((f"{prefix}numorcut", lambda: data[:numor]))
@@ -548,7 +577,8 @@ def all_variants(name, entry):
     out = []
     for fx in entry["fixtures"]:
         for fname in fx["vary"]:
-            for vid, maker in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname)):
+            for vid, maker in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname),
+                                            fname in fx.get("declares", [])):
                 if vid.endswith(":orig") and fname != fx["vary"][0]:
                     continue
                 out.append(Variant(name, fx, fname, vid, maker))

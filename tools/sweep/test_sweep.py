@@ -781,7 +781,7 @@ class PlantedFaults(unittest.TestCase):
     def judged(self, script, mut, entry=None, want_outcome=False):
         entry = entry or self.console
         fx = self.fixture(script)
-        makers = dict(sweep.make_variants("fx", "in.txt", self.data))
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data, "in.txt" in fx.get("declares", [])))
         base = self.run_in(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", makers["fx:in.txt:orig"]))
         self.assertEqual(sweep.judge(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", None), base, None),
                          [], base.output)
@@ -1422,6 +1422,42 @@ class PlantedFaults(unittest.TestCase):
         data = sweep.fixture_file_bytes(fx, "quarter.den")
         cut = dict(sweep.make_variants("mem_map", "quarter.den", data))["mem_map:quarter.den:cut3"]()
         self.assertTrue(data.startswith(cut) and b"\n" in data[len(cut):] and data.rfind(b"\n", 0, len(data) - 1) < len(cut))
+
+    def test_a_declared_file_cut_in_its_last_record(self):
+        # a reader that sums what it finds and says nothing of a count short
+        # by its last field, or by its last record, is found: the cuts inside
+        # the last field of the last record and just after the line before it
+        self.data = b"4 values\n1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n"
+        summed = "awk 'NR>1{for(i=1;i<=NF;i++)s+=$i} END{print \"sum\", s}' in.txt; " + self.good
+        self.extra = {"declares": ["in.txt"]}
+        for mut in ("cut4", "cut5"):
+            with self.subTest(mut=mut):
+                self.assertEqual(self.judged(summed, mut), ["cut-taken"])
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data, True))
+        self.assertEqual(makers["fx:in.txt:cut4"](), self.data[:-2])
+        self.assertEqual(makers["fx:in.txt:cut5"](), self.data[:-6])
+        # every fixture whose file declares its size (the table's and the
+        # fixtures' own) is cut so: inside the last field of its last line
+        # that holds a number, and at that line's start (a head variant
+        # where one cuts there)
+        seen = 0
+        for prog, entry in sweep.program_table.PROGRAMS.items():
+            for fx in entry["fixtures"]:
+                for fname in fx.get("declares", []):
+                    if fname not in fx.get("files", {}):
+                        continue
+                    data = sweep.fixture_file_bytes(fx, fname)
+                    lines = sweep.split_lines(data.decode("latin-1"))
+                    i = max(j for j, ln in enumerate(lines) if sweep.NUMBER.search(ln.rstrip("\r\n")))
+                    start = len("".join(lines[:i]).encode("latin-1"))
+                    field = list(sweep.NUMBER.finditer(lines[i].rstrip("\r\n")))[-1]
+                    cuts = {len(v.data) for v in sweep.all_variants(prog, {"fixtures": [fx]})
+                            if v.fname == fname and re.search(r":(?:cut\d+|head\d+)$", v.vid)}
+                    with self.subTest(program=prog, fixture=fx["id"], file=fname):
+                        self.assertTrue(any(start + field.start() <= c < start + field.end() for c in cuts), cuts)
+                        self.assertTrue(start == 0 or start in cuts, cuts)
+                    seen += 1
+        self.assertGreater(seen, 40)
 
     def test_outputs_named_by_a_line_with_bytes_that_are_no_utf8(self):
         # the outputs named after line 1 ("12.dat"): a Latin-1 byte there
