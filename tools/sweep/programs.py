@@ -148,13 +148,18 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
            for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1),
                              # (the older Vireo's SAVE_AS_INSTRM_0: its free format of start, step and end)
                              ("*_INSTRM0.dat", 2))] + \
-          [(pat, {"program": "tessor", "argv": ["{file}"],
+          [(pat, {"program": "tessor", "argv": ["{file}"], "group": ["{job}"],
                   # a CIF of a calculation's results (the calculator's
                   # tessor.cif: geometry, no structure) holds no cell, and is
                   # no structure file to read back
                   **({"holds": r"^\s*_cell[._]length_a\b"} if pat in ("*.cif", "*.CIF") else {})})
            for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
-          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True}),
+          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True})] + \
+          [(pat, {"program": "tessor", "argv": ["{file}"], "group": ["{job}"], "inputs": True, "only_from": ["tessor"]})
+           # (the calculator's own QBF, a job it runs given on its command
+           # line; Plover's and gtrimmel's jobs of that name are other layouts)
+           for pat in ("*.qbf", "*.QBF")] + \
+          [
            ("*.int", {"program": "trimmel", "argv": ["readback"], "stdin": "\n",
                       "head": r"\A[^\n]*\n\(3i4,2F14\.4,i5,4f8\.2\)\s*$",
                       "outcomes": ["The number of reflections is TOO LOW"],
@@ -164,12 +169,14 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
 # The values a written file carries over from the run's input, by the
 # written format, as its reader shows them read: "structure", the cell and
 # each atom's coordinates, occupancy and U (the calculator's CELL line and
-# ATOM LIST after it reads a CIF, SHELX or PCR file), compared with the
+# ATOM LIST after it reads a CIF, SHELX or PCR file, the "> CELL
+# PARAMETERS:" and "> ATOM:" lines of a QBF job), compared with the
 # calculator's reading of the structure file the run read.  The other
 # formats of READERS are read back for a refusal only; the suite has no
-# reader for the ACE, CEL, QBF, HKL and listing files the programs write,
+# reader for the ACE, CEL, HKL and listing files the programs write,
 # which are left out of both.
-VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
+VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR",
+                                         "*.qbf", "*.QBF")] + \
     [(pat, "pattern") for pat in ("*.xy", "*.XY")]
 # the structure files that the calculator reads on its command line, as a
 # run's input

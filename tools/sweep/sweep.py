@@ -1880,6 +1880,14 @@ def files_beside(spec, o, run, fixture):
     return files
 
 
+def reader_of(readers, base, writer):
+    """The first reader of `readers` whose pattern the name `base` matches
+    and that reads the files of `writer` (its "not_from" does not name it,
+    its "only_from" does where it has one), or None."""
+    return next((r for pat, r in readers if fnmatch.fnmatch(base, pat) and writer not in r.get("not_from", ())
+                 and ("only_from" not in r or writer in r["only_from"])), None)
+
+
 def read_back(build, table, readers, o, run, work, writer="", fixture=None, only=None, varied=None,
               baseline=None):
     """[(file, reader, why)] of the data files of a run with status 0 whose
@@ -1919,9 +1927,8 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         if only is not None and rel not in only:
             continue
         base = os.path.basename(rel)
-        spec = next((r for pat, r in readers if fnmatch.fnmatch(base, pat)), None)
-        if (spec is None or o.written[rel] is None or spec["program"] not in table
-                or writer in spec.get("not_from", ())):
+        spec = reader_of(readers, base, writer)
+        if spec is None or o.written[rel] is None or spec["program"] not in table:
             continue
         if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
             continue  # another layout under the same name
@@ -2019,8 +2026,8 @@ def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refu
         if how is None or rel in done or o.written[rel] is None:
             continue
         base = os.path.basename(rel)
-        spec = next((s for pat, s in readers if fnmatch.fnmatch(base, pat)), None)
-        if (spec is None or spec["program"] not in table or writer in spec.get("not_from", ())):
+        spec = reader_of(readers, base, writer)
+        if spec is None or spec["program"] not in table:
             continue
         if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
             continue
@@ -2101,7 +2108,7 @@ def round_trip_kind(why):
     return "round-trip-changed" if why.startswith(VALUES_MARK) else "round-trip-refused"
 
 
-def structure_values(text):
+def structure_values(text, names=False):
     """(cell, [(label, numbers)]) of a structure as the calculator shows it
     read: its CELL line and the rows of its table of atoms under the heading
     that names their columns (x, y, z, the occupancy in "Occ(%)" and "Ueq":
@@ -2110,10 +2117,11 @@ def structure_values(text):
     "> ATOM:" lines (x, y, z, B, occupancy), each number with its decimals,
     and the site's factor of occupancy where the table shows it ("Occ" of a
     SHELX file, the occupancy over it); None for a table not shown (a file
-    without atoms)."""
+    without atoms).  With `names`: [(label, species)] of those atoms, in
+    their order (None likewise)."""
     def num(x):
         return float(x), len(x.split(".")[1]) if "." in x else 0
-    cell, atoms, cols = None, None, None
+    cell, atoms, cols, kinds = None, None, None, []
     for ln in text.splitlines():
         w = ln.split()
         if cell is None and re.match(r"\s*(?:\. CELL|> CELL PARAMETERS):", ln):
@@ -2129,6 +2137,7 @@ def structure_values(text):
                 atoms = atoms if atoms is not None else []
                 atoms.append((w[2].upper(), [num(nums[0]), num(nums[1]), num(nums[2]), num(nums[4]),
                                              (b[0] / (8 * math.pi ** 2), b[1] + 2)], None))
+                kinds.append((w[2].upper(), w[3].upper()))
         elif w[:3] == ["x", "y", "z"] and "Occ(%)" in w:
             cols, atoms = w, []
         elif cols is not None:
@@ -2143,9 +2152,180 @@ def structure_values(text):
                 by = dict(zip(cols, nums))
                 row = [num(by[c]) for c in ("x", "y", "z", "Occ(%)", "Ueq")]
                 atoms.append((m.group(1).upper(), row, num(by["Occ"]) if "Occ" in by else None))
+                kinds.append((m.group(1).upper(), m.group(2).upper()))
             elif atoms and not ln.strip():
                 cols = None
+    if names:
+        return None if atoms is None else kinds
     return cell, atoms
+
+
+# The calculator's list of the labels its SHELX writers rename (a SHELX
+# name holds 4 characters): "NA1LONG -> NA1, CL1LONG -> CL1", on the lines
+# after its heading.
+RENAMED_HEAD = re.compile(r"^\s*\. labels renamed\b")
+RENAMED_ITEM = re.compile(r"(\S+) -> ([^\s,]+)")
+
+
+# The characters of a label that the calculator's "> ATOM:" line shows.
+JOB_LABEL_WIDTH = 6
+
+
+def renamed_labels(text):
+    """{label: the name written} of the renames a run lists on its screen."""
+    out, inside = {}, False
+    for ln in text.splitlines():
+        if RENAMED_HEAD.match(ln):
+            inside = True
+            continue
+        items = RENAMED_ITEM.findall(ln) if inside else []
+        if not items or not re.fullmatch(r"\s*(?:\S+ -> [^\s,]+,?\s*)+", ln):
+            inside = False
+            continue
+        out.update((a.upper(), b.upper()) for a, b in items)
+    return out
+
+
+def labels_differ(got, want, renamed=None, width=None):
+    """Why the atoms a written file reads back with (`got`, [(label,
+    species)] as the reader shows them) are not named as the run's input
+    names them (`want`, one for one): a label other than the input's, or
+    than the name the writer listed for it on the screen (`renamed`), a
+    species other, or two atoms of the file under one label that the input
+    names apart; "" where they are alike.  `width`: the characters of a
+    label that the showing of the input holds (the calculator's "> ATOM:"
+    line of a keyword shows six), a label of that length being compared on
+    as many."""
+    renamed = renamed or {}
+    seen = {}
+    for (la, ea), (lb, eb) in zip(got, want):
+        if width and len(lb) == width:
+            # (the label whole is the one renamed whose first characters it shows)
+            lb = next((k for k in renamed if k[:width] == lb), lb)
+            if lb not in renamed and la[:width] == lb[:width]:
+                la = lb
+        if la != renamed.get(lb, lb):
+            return f"the label {la} for {lb}" + (f" (listed as renamed {renamed[lb]})" if lb in renamed else "")
+        if ea != eb:
+            return f"atom {lb} reads back as a {ea.title()}, a {eb.title()} in the input"
+        if la in seen and seen[la] != lb:
+            return f"two atoms of the file under one label {la} ({seen[la]} and {lb} in the input)"
+        seen[la] = lb
+    return ""
+
+
+# The calculator's words for its space group (SG_INFO and WRITE_SG after
+# the file is read): the operators without the inversion and the centring
+# ("=> SYMM(  2): -x,y+1/2,-z+1/2"), the centring vectors ("Lattice type:
+# R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3 }+") and the centre of symmetry
+# ("Centric (-1 at origin)").
+GROUP_OPERATOR = re.compile(r"=> SYMM\(\s*\d+\):\s*(\S+)")
+GROUP_LATTICE = re.compile(r"Lattice type:\s*\S+\s*\{([^}]*)\}")
+GROUP_CENTRE = re.compile(r"=>\s*Centrosymmetry:\s*(.*?)\s*$", re.M)
+GROUP_READS = {".cif": "READ_CIF", ".ins": "READ_INS", ".res": "READ_INS", ".pcr": "READ_PCR"}
+
+
+def operator_of(text):
+    """(rotation rows, translation) of an operator's text ("-x+y,-x,z+1/2"),
+    the translation's parts as fractions in [0, 1); None for a text that is
+    no operator."""
+    from fractions import Fraction
+    parts = text.lower().replace(" ", "").split(",")
+    if len(parts) != 3:
+        return None
+    rows, shift = [], []
+    for part in parts:
+        row, t = [0, 0, 0], Fraction(0)
+        terms = re.findall(r"([+-]?)(\d+/\d+|\d*\.\d+|\d+)?\*?([xyz])?", part)
+        if "".join(a + b + c for a, b, c in terms) != part.replace("*", ""):
+            return None
+        for sign, num, axis in terms:
+            if not num and not axis:
+                continue
+            value = Fraction(num).limit_denominator(12) if num else Fraction(1)
+            value = -value if sign == "-" else value
+            if axis:
+                row["xyz".index(axis)] += int(value)
+            else:
+                t += value
+        rows.append(tuple(row))
+        shift.append(t % 1)
+    return tuple(rows), tuple(shift)
+
+
+def group_operators(text):
+    """The operators of the space group the calculator shows (SG_INFO's
+    list, times WRITE_SG's centring vectors and the inversion of a group
+    centric at the origin), as a set of (rotation, translation); None
+    where it shows no list.  A group of the same operators read from two
+    files is the same set whichever operator of a pair its list shows."""
+    from fractions import Fraction
+    ops = [operator_of(m.group(1)) for m in GROUP_OPERATOR.finditer(text)]
+    if not ops or None in ops:
+        return None
+    lattice = GROUP_LATTICE.search(text)
+    centring = [(Fraction(0),) * 3]
+    if lattice:
+        for vec in lattice.group(1).split(";"):
+            w = vec.split()
+            if len(w) == 3:
+                centring.append(tuple(Fraction(x).limit_denominator(12) for x in w))
+    centre = GROUP_CENTRE.search(text)
+    inverted = bool(centre and re.match(r"centric\b.*\bat origin", centre.group(1), re.I))
+    out = set()
+    for rot, t in ops:
+        for sign in ((1, -1) if inverted else (1,)):
+            r = tuple(tuple(sign * x for x in row) for row in rot)
+            for c in centring:
+                out.add((r, tuple((sign * a + b) % 1 for a, b in zip(t, c))))
+    return frozenset(out), (centre.group(1) if centre else "")
+
+
+def read_group(build, entry, spec, rel, data, files, work, job=None):
+    """The space group (group_operators()) the calculator reads from the
+    structure file `rel` (its bytes `data`, among `files`), by a job that
+    reads it and lists its group, started as the reader's entry says
+    (`spec`'s "group": the command line, "{job}" the job's name), in a
+    folder of its own; of a keyword job (`job`, its text) the group it holds
+    at its end.  None where the reader lists no group, or the file's format
+    has no such job."""
+    if not spec.get("group"):
+        return None
+    ext = os.path.splitext(rel)[1].lower()
+    if job is None:
+        if ext == ".qbf":
+            job = data.decode("latin-1")
+        elif ext in GROUP_READS:
+            job = f"{GROUP_READS[ext]} {rel}\n"
+        else:
+            return None
+    files = dict(files)
+    files[rel] = data
+    name = "sweep_group.qbf"
+    files[name] = (job.rstrip("\n") + "\nSG_INFO\nWRITE_SG\n").encode("latin-1")
+    fx = {"id": "read-group", "files": files, "vary": [name], "stdin": "",
+          "argv": [a.replace("{job}", name).replace("{file}", rel) for a in spec["group"]]}
+    folder = run_folder(work, "read-group-")
+    try:
+        r = run_variant(build, entry, Variant("tessor", fx, name, f"read-group:{name}:orig",
+                                              lambda: files[name]), folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(folder + ".m", ignore_errors=True)
+    return group_operators(r.output) if r.status == 0 else None
+
+
+def groups_differ(got, want):
+    """Why a group read back (`got`, group_operators()) is not the group of
+    the first reading (`want`); "" where they are one set of operators."""
+    if got is None or want is None or got == want:
+        return ""
+    (a, ca), (b, cb) = got, want
+    if len(a) != len(b):
+        return f"a group of {len(a)} operators, {len(b)} read from the input"
+    if ca != cb:
+        return f"a group {ca.lower()}, {cb.lower()} as read from the input"
+    return f"{len(a - b)} operators of the group other than the input's"
 
 
 def written_decimals(word):
@@ -2226,6 +2406,14 @@ def fields_words(text, rel):
             elif (re.fullmatch(r"[A-Za-z][^\s=]*", w[0]) and len(w) >= 6 and w[1].isdigit()
                   and all(NUMBER.fullmatch(x) for x in w[2:6])):
                 atoms.append((w[0].upper(), decimals_of(w[2:6])))
+    elif fnmatch.fnmatch(base, "*.qbf"):
+        # (a job's CELL line and ATOM lines: label, species, x, y, z, B, occupancy)
+        for ln in lines:
+            w = ln.split()
+            if len(w) >= 7 and w[0].upper() == "CELL":
+                cell = decimals_of(w[1:7])
+            elif len(w) >= 6 and w[0].upper() == "ATOM":
+                atoms.append((w[1].upper(), decimals_of(w[3:6]) + [w[7] if len(w) > 7 else None]))
     elif fnmatch.fnmatch(base, "*.pcr"):
         in_atoms = False
         for k, ln in enumerate(lines):
@@ -2334,6 +2522,23 @@ STRUCTURE_CHANGED_BY = re.compile(r"^[ \t]*(SUPERCELL|MATRIX|USER_MAT|MATMUL|TRA
                                   r"REDUCE_CELL|SETTING|EDIT|READ_\w+)\b", re.M | re.I)
 
 
+def shelx_name(rel):
+    """Whether a file's name is a SHELX structure file's."""
+    return any(fnmatch.fnmatch(os.path.basename(rel).lower(), p) for p in ("*.ins", "*.res"))
+
+
+def written_bytes(o, run, rel):
+    """The bytes of a file a run wrote (as the run's outcome holds them, else
+    as its folder does), or None."""
+    if o is not None and o.written.get(rel) is not None:
+        return o.written[rel]
+    try:
+        with open(os.path.join(run, rel), "rb") as f:
+            return f.read(64 << 20)
+    except OSError:
+        return None
+
+
 def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference,
                    varied=None, baseline=None, o=None, writer=""):
     """Why the values a written file carries over from the run's input
@@ -2359,6 +2564,8 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         # order of their names) is the reference.
         if os.path.basename(rel) == own:
             reference["want"] = (own, structure_values(r.output))
+            reference["names"] = structure_values(r.output, names=True)
+            reference["group_of"] = (rel, written_bytes(o, run, rel), None)
             return ""
         if "want" not in reference:
             return ""
@@ -2393,6 +2600,8 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                         if said or told_at_line(ri.output + ri.transcript, name):
                             break
                     reference["want"] = (fname, structure_values(ri.output))
+                    reference["names"] = structure_values(ri.output, names=True)
+                    reference["group_of"] = (fname, data, None)
                     reference["given"] = given_decimals(data.decode("latin-1"), *reference["want"][1], fname)
                 break
         if reference["want"] is None and o is not None and writer == spec["program"] and not any(
@@ -2409,7 +2618,16 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
             cell, atoms = structure_values(o.output)
             if (cell or atoms) and not STRUCTURE_CHANGED_BY.search(job):
                 reference["want"] = ("the job", (cell, atoms))
+                reference["names"] = structure_values(o.output, names=True)
                 reference["given"] = given_decimals(job, cell, atoms)
+                # (the group the job holds at its end, where a job file named
+                # on the command line gives it)
+                named = [f for f in fixture.get("argv", []) if f in fixture.get("files", {})]
+                if named:
+                    reference["group_of"] = (named[0], varied.data if varied is not None and varied.fname == named[0]
+                                             else fixture_file_bytes(fixture, named[0]),
+                                             {f: fixture_file_bytes(fixture, f) for f in fixture["files"]
+                                              if f != named[0]})
     if reference["want"] is None:
         return ""
     fname, (cell, atoms) = reference["want"]
@@ -2428,10 +2646,35 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
     if cell and gcell and re.search(r"_cell_length_a|^\s*CELL\b|^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+",
                                      files_text, re.M | re.I) and values_differ(gcell, cell, wcell, cell_given):
         return f"the cell reads back {values_differ(gcell, cell, wcell, cell_given)} (of {fname})"
-    if not atoms or gatoms is None or what == "cell":
+    if what == "cell":
+        return ""
+    # the space group read back, as a set of operators in the cell's
+    # setting, that of the first reading
+    if "group" not in reference:
+        source = reference.get("group_of")
+        reference["group"] = None if source is None else \
+            read_group(build, entry, spec, source[0], source[1], source[2] or {}, work)
+    if reference["group"] is not None:
+        data = written_bytes(o, run, rel)
+        beside = {c: written_bytes(o, run, c) for c in (o.created if o is not None else [])
+                  if c != rel and written_bytes(o, run, c) is not None}
+        group = read_group(build, entry, spec, rel, data, beside, work) if data is not None else None
+        if groups_differ(group, reference["group"]):
+            return f"the space group reads back as {groups_differ(group, reference['group'])} (of {fname})"
+    if not atoms or gatoms is None:
         return ""
     if len(gatoms) != len(atoms):
         return f"{len(gatoms)} atoms read back, {len(atoms)} read from {fname}"
+    # each atom under its label and of its species, as the input names it
+    # (or as the writer lists it renamed on the screen)
+    names = reference.get("names")
+    if names is not None and len(names) == len(atoms):
+        # (the renames the writer lists are those of its SHELX names)
+        said = renamed_labels(o.output + "\n" + o.transcript) if o is not None and shelx_name(rel) else {}
+        named = labels_differ(structure_values(r.output, names=True) or [], names, said,
+                              JOB_LABEL_WIDTH if fname == "the job" else None)
+        if named:
+            return f"{named} (of {fname})"
     # the atoms of which the writer says, in the fallback words, that it
     # replaced a value the file cannot hold as it is ("NA1: a U of -1.00000
     # is read as a riding U on a SHELX atom line: it is replaced by 0.03")

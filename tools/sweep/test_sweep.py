@@ -1246,6 +1246,79 @@ class PlantedFaults(unittest.TestCase):
                 # (after a varied run, whose values are not the fixture's, the file is read for a refusal only)
                 self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx,
                                                  only={"out.cif"}), [])
+        # each atom's label and species as the input names them: a label one
+        # character short, another species, two atoms under one label are
+        # found; a label the writer lists as renamed on its screen is the
+        # name it lists
+        # (the renames listed are those of the SHELX names: a CIF keeps the label)
+        renames = ("echo '        . labels renamed (a SHELX name holds 4 characters, one for each atom):'; "
+                   "echo '          BA1 -> BA9'; ")
+        named = readers + [("*.ins", {"program": "r", "argv": ["-c", "cat {file}"]})]
+        for said, out, written, want in [
+                ("", "out.cif", cif, []),
+                ("", "out.cif", cif.replace("   BA1  Ba", "   BA   Ba"), ["round-trip-changed"]),
+                ("", "out.ins", cif.replace("   BA1  Ba", "   BA   Ba"), ["round-trip-changed"]),
+                ("", "out.cif", cif.replace("   BA1  Ba", "   BA1  Sr"), ["round-trip-changed"]),
+                ("", "out.cif", cif.replace("   TI1  Ti", "   BA1  Ti"), ["round-trip-changed"]),
+                (renames, "out.ins", cif.replace("   BA1  Ba", "   BA9  Ba"), []),
+                (renames, "out.ins", cif, ["round-trip-changed"]),
+                (renames, "out.cif", cif.replace("   BA1  Ba", "   BA9  Ba"), ["round-trip-changed"])]:
+            with self.subTest(said=said, out=out, written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif}, "vary": ["in.cif"],
+                      "argv": ["-c", said + f"cat > {out} << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("p", fx, "in.cif", "fx:in.cif:orig", lambda: cif.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, named, o, run, self.work, "p", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+        # the space group read back (the reader's list of its operators, its
+        # centring and its centre), as a set of operators, that of the input:
+        # a subgroup's symbol (no centre, or a centring lost) is found; the
+        # same group whose list shows the other operator of a pair is alike
+        group = ("   => SYMM(  1): %s   => SYMM(  2): -x,y+1/2,-z+1/2\n"
+                 "     .           Lattice type:   %s\n   =>          Centrosymmetry: %s\n")
+        centric = group % ("x,y,z", "P: { 000 }", "Centric (-1 at origin)")
+        grouped = [("*.cif", {"program": "r", "argv": ["-c", "cat {file}"], "group": ["-c", "cat {file}"]})]
+        for written, want in [(cif + centric, []),
+                              (cif + group % ("-x,-y,-z", "P: { 000 }", "Centric (-1 at origin)"), []),
+                              (cif + group % ("x,y,z", "P: { 000 }", "Acentric"), ["round-trip-changed"]),
+                              (cif + group % ("x,y,z", "C: { 000; 1/2 1/2 0 }+", "Centric (-1 at origin)"),
+                               ["round-trip-changed"]),
+                              (cif + "   => SYMM(  1): x,y,z\n     .           Lattice type:   P: { 000 }\n"
+                               "   =>          Centrosymmetry: Centric (-1 at origin)\n", ["round-trip-changed"])]:
+            with self.subTest(written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif + centric}, "vary": ["in.cif"],
+                      "argv": ["-c", "cat > out.cif << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("p", fx, "in.cif", "fx:in.cif:orig", lambda: (cif + centric).encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, grouped, o, run, self.work, "p", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+        # the calculator's QBF is read back by the calculator, as a structure
+        # file: a QBF it refuses (a line of the scene's grammar for SPGR) is
+        # found; Plover's job of that name is another layout
+        spec = sweep.reader_of(sweep.program_table.READERS, "out_CIF.QBF", "tessor")
+        self.assertEqual((spec or {}).get("program"), "tessor")
+        self.assertEqual(sweep.carried(None, "out_CIF.QBF"), "structure")
+        self.assertIsNone(sweep.reader_of(sweep.program_table.READERS, "job.qbf", "plover"))
+        refuses = ("grep -q '^SPACEG' {file} && { echo '{file}, line 2: Unknown keyword: SPACEG'; exit 1; }; "
+                   "sed -n 's/^#//p' {file}")
+        qbf = "CELL 5.6393 5.6393 4.0100 90 90 90\nGROUP\n" + "".join("#" + ln + "\n" for ln in cif.splitlines())
+        for written, want in [(qbf.replace("GROUP", "SPGR P m m m"), []),
+                              (qbf.replace("GROUP", "SPACEG P m m m"), ["round-trip-refused"])]:
+            with self.subTest(written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif}, "vary": ["in.cif"],
+                      "argv": ["-c", "cat > out_CIF.QBF << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("tessor", fx, "in.cif", "fx:in.cif:orig", lambda: cif.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                readers = [("*.QBF", dict(spec, program="r", argv=["-c", refuses], group=[])),
+                           ("*.cif", {"program": "r", "argv": ["-c", "cat {file}"]})]
+                o.read_back = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "tessor", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
         # a reader that finds the file named inside among those written with it
         readers = [("a.dat", {"program": "r", "argv": ["-c", "f=$(cut -d' ' -f2 {file}); grep -q 2 \"$f\" || exit 1"]})]
         fx = self.fixture('printf "1 b.dat\\n" > a.dat; printf "2\\n" > b.dat')
