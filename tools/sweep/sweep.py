@@ -2012,6 +2012,12 @@ def reader_refusal(entry, r, excused=False):
             f"status {r.status}" if r.status else "")
 
 
+# The XYS exports whose points are judged against the pattern the run read,
+# by the writing program: Vireo-2006's XYSigma export (x, intensity and
+# sigma, the counting sigma where the pattern has none).
+XYS_EXPORTS = {"vireo-2006": "*.xys"}
+
+
 def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refused_already=()):
     """[(file, reader, why)] of the data files of an unvaried run with status
     0 whose write-read-write changes them (rewrite.py's text); `why`
@@ -2022,6 +2028,17 @@ def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refu
         return out
     done = {rel for rel, _, _ in refused_already}
     for rel in sorted(o.written):
+        exported = XYS_EXPORTS.get(writer)
+        if exported and fnmatch.fnmatch(os.path.basename(rel), exported) and o.written[rel] is not None \
+                and fixture is not None and fixture.get("argv"):
+            # an XYS export holds every point of the pattern the run read
+            # (the one its command line opens), its intensity and sigma
+            source = fixture["argv"][0]
+            if source in fixture.get("files", {}):
+                changed = rewrite.xys_differs(o.written[rel].decode("latin-1"),
+                                              fixture_file_bytes(fixture, source).decode("latin-1"), rel, source)
+                if changed:
+                    out.append((rel, writer, VALUES_MARK + changed))
         how = rewrite.judgement(rel)
         if how is None or rel in done or o.written[rel] is None:
             continue
@@ -2949,7 +2966,7 @@ def changes(o, baseline):
 MADE_OR_REPLACED = re.compile(r"\b(?:created|made|written|saved|new|replaced|overwritten|updated|rewritten)\b", re.I)
 
 
-def again_change(o, first, baseline):
+def again_change(o, first, baseline, clock=None):
     """What a run done a second time in the folder its first run left
     (`first`) does otherwise: another status; a refusal that the first run
     has not (a line that says a file was replaced where the first said it
@@ -3003,7 +3020,7 @@ def again_change(o, first, baseline):
         if name in first.written or name not in o.texts:
             continue
         changed = numbers_changed(o.texts[name], first.texts[name],
-                                  baseline.texts.get(name) if baseline is not None else None)
+                                  baseline.texts.get(name) if baseline is not None else None, clock)
         if changed:
             return f"{name}: {changed}"
     return ""
@@ -3029,35 +3046,54 @@ MENU_STATE = re.compile(r'^\s*(?:menu|menutext)\b')
 VALUE_WORD = re.compile(r"(?<![\w.])\d+(?:\.\d+){2,}(?![\w.])|" + NUMBER.pattern + r"|(?<!\*)\*{2,}(?!\*)|(?<![\w.])[-+]?(?i:nan|inf(?:inity)?)(?!\w)")
 
 
-def own_masked(line):
-    """A line with the run's own numbers masked: its dates, times and run
-    counters, each one "T"; its other values stay."""
-    return RUN_OWN.sub("T", TIME_LIKE.sub("T", line))
+# A value of a line of a run done twice: a value of VALUE_WORD, or a value
+# a program writes for none ("?", "*" standing alone in its column).
+SHOWN_VALUE = re.compile(VALUE_WORD.pattern + r"|(?<!\S)[?*](?!\S)")
 
 
-def numbers_changed(text, first, other):
+def clock_lines(entry):
+    """The pattern of the lines of a program that are its own clock or date
+    lines (programs.CLOCK_LINES, the shared ones and the entry's
+    "clock_lines"), whose dates and times a run done twice masks; None for
+    an entry that names none."""
+    pats = list(program_table.SHARED_CLOCK_LINES) + list((entry or {}).get("clock_lines", []))
+    return re.compile("|".join(f"(?:{p})" for p in pats)) if pats else None
+
+
+def own_masked(line, clock=None):
+    """A line with the run's own numbers masked: its run counters, and, on
+    a clock or date line of the program (`clock`, clock_lines()), its dates
+    and times, each one "T"; its other values stay."""
+    if clock is not None and clock.search(line):
+        line = TIME_LIKE.sub("T", line)
+    return RUN_OWN.sub("T", line)
+
+
+def numbers_changed(text, first, other, clock=None):
     """The first line of a text of a run done twice (`text`, the screen or
     a listing) whose values are not those of the same line of the first
-    run (`first`): a number other, or a field of asterisks or a NaN where
-    the first has a number.  The lines are aligned by their forms with each
-    value masked; the dates, times and run counters of a line are masked
-    and its other values compared.  Left out: the lines whose values differ
-    between the first run and the unvaried run of another folder (`other`:
-    random draws), with the lines of their form, and the lines of the
-    menus' state."""
+    run (`first`): a number other, a value gone or one more, or a field of
+    asterisks, a "?", a lone "*" or a NaN where the first has a number.
+    The lines are paired by their words with the values taken out; the run
+    counters of a line, and the dates and times of a line that is one of
+    the program's clock or date lines (`clock`, clock_lines()), are masked
+    and its other values compared.  Left out: the lines whose values
+    differ between the first run and the unvaried run of another folder
+    (`other`: random draws), with the lines of their form, and the lines of
+    the menus' state."""
     import difflib
 
     def numbered(t):
         rows = []
         for ln in t.splitlines():
-            own = own_masked(ln)
-            if VALUE_WORD.search(own) and not MENU_STATE.search(ln):
-                rows.append((ln, own, VALUE_WORD.findall(own)))
+            own = own_masked(ln, clock)
+            if ln.strip() and not MENU_STATE.search(ln):
+                rows.append((ln, own, SHOWN_VALUE.findall(own)))
         return rows
     got, want = numbered(text), numbered(first)
 
     def form(row):
-        return masked(VALUE_WORD.sub("9", row[1]))
+        return masked(SHOWN_VALUE.sub(" ", row[1]))
 
     def pairs(a, b):
         m = difflib.SequenceMatcher(None, [form(x) for x in a], [form(x) for x in b], autojunk=False)
@@ -3069,7 +3105,8 @@ def numbers_changed(text, first, other):
         drawn = {line_form(b[1]) for b, c in pairs(want, numbered(other)) if b[2] != c[2]}
     for a, b in pairs(got, want):
         if a[2] != b[2] and line_form(b[1]) not in drawn:
-            return f"{a[0].strip()[:120]} (first run: {b[0].strip()[:120]})"
+            more = f"{len(a[2])} values, {len(b[2])} in the first run: " if len(a[2]) != len(b[2]) else ""
+            return f"{more}{a[0].strip()[:120]} (first run: {b[0].strip()[:120]})"
     return ""
 
 
@@ -3853,7 +3890,7 @@ def judge(entry, v, o, baseline):
     if o.children and o.status == 0 and not v.fixture.get("started", entry.get("started")):
         found.append(("child-running", f"still running after the end of the program: {o.children[0]}"))
     if vkind == "again":
-        change = again_change(o, o.first, baseline) if o.first is not None else ""
+        change = again_change(o, o.first, baseline, clock_lines(entry)) if o.first is not None else ""
         if change:
             found.append(("again-changed", change))
         return found

@@ -1392,6 +1392,40 @@ class PlantedFaults(unittest.TestCase):
                 got = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx)
                 self.assertEqual([g[0] for g in got], want, got)
 
+    def test_an_xys_export_holds_the_pattern_read(self):
+        # Vireo-2006's XYS export: every point, intensity and sigma of the
+        # pattern the run read, at half a unit of the digit written (and of
+        # the sixth significant digit or the input's last, the coarser);
+        # where the input has no sigma, the counting sigma (the square root
+        # of the intensity, at least 1)
+        import tempfile
+        head = "XYDATA\nTITLE: g\n! File saved\n! File name: out.xys\n! Scattering variable: Distance\n! r G\n"
+        gr = head + "1.0000 -0.000859 0.000043\n1.0100 10.115005 0.028813\n1.0200 0.000000 0.001000\n"
+        counts = "19.9143 31\n19.9530 0.25\n"
+        rows = [(gr, "1.0000 -0.000859 0.000043\n1.0100 10.1150 0.028813\n1.0200 0.0000 0.0010\n", []),
+                # the sigma square-rooted
+                (gr, "1.0000 -0.000859 0.00655744\n1.0100 10.1150 0.169744\n1.0200 0.0000 0.0316228\n",
+                 ["round-trip-changed"]),
+                # G kept to four decimals
+                (gr, "1.0000 -0.0009 0.0000\n1.0100 10.1150 0.0288\n1.0200 0.0000 0.0010\n", ["round-trip-changed"]),
+                # an ordinate one unit off in its sixth digit
+                (gr, "1.0000 -0.000859 0.000043\n1.0100 10.1151 0.028813\n1.0200 0.0000 0.0010\n",
+                 ["round-trip-changed"]),
+                (gr, "1.0000 -0.000859 0.000043\n1.0100 10.1150 0.028813\n", ["round-trip-changed"]),
+                (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500 1.0000\n", []),
+                (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500 0.5\n", ["round-trip-changed"]),
+                (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500\n", ["round-trip-changed"])]
+        for pattern, written, want in rows:
+            with self.subTest(pattern=pattern, written=written):
+                fx = {"id": "fx", "files": {"in.xys": "text:" + pattern}, "vary": ["in.xys"],
+                      "argv": ["-c", "cat > out.xys << 'EOF'\n" + head + written + "EOF\n"]}
+                v = sweep.Variant("vireo-2006", fx, "in.xys", "fx:in.xys:orig", lambda: pattern.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", self.console, v, run)
+                # (judged as the fixture that opens in.xys on its command line)
+                got = sweep.rewritten("/", {}, [], o, run, self.work, "vireo-2006", dict(fx, argv=["in.xys"]))
+                self.assertEqual([sweep.round_trip_kind(w) for _, _, w in got], want, got)
+
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
         told = '; echo "in.txt, line 1: Wrong number of values"; exit 1'
@@ -1713,6 +1747,9 @@ class PlantedFaults(unittest.TestCase):
         drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
                  '[ $n = 0 ] && d=-1.5 || d=1.5; printf "1 %s\\n" $d > a.dat')
         self.extra = {"listings": ["*.lst"]}
+        # (the stand-in's own clock and date lines, as a program's entry names them)
+        clocked = dict(self.console, clock_lines=[r"^run number \d+, at", r"^[Ss]tarted ", r"CALCULATION TIME :",
+                                                  r"CPU-seconds:", r"^(?:Mon|Tuesday)\b"])
         for script, want in (
                 (save, []),
                 ('[ -e a.dat ] && { echo "The output file a.dat would replace the input file a.dat"; exit 1; }; ' + save,
@@ -1762,10 +1799,24 @@ class PlantedFaults(unittest.TestCase):
                  'echo "Date: 0$n/01/2027  Time: 1$n:20:25.12$n; Date:0$n-01-2027 Time:1$n:2$n"; '
                  'echo "CALCULATION TIME : 0.12$n SEC"; '
                  'echo "             CPU-seconds:           0.0$n"; echo "the ${n}nd run: 8 reflections"; '
-                 '[ $n = 1 ] && echo "Mon 4 January 2027 10:05 PM" || echo "Tuesday, 5 January 2027 10:06 PM"', [])):
+                 '[ $n = 1 ] && echo "Mon 4 January 2027 10:05 PM" || echo "Tuesday, 5 January 2027 10:06 PM"', []),
+                # the lines are paired by their words, the values out: a value
+                # gone, a "?" or a lone "*" for a value, one value of three
+                # gone, are found; a time is masked on the program's clock
+                # lines only: a time of a step, a ratio, a month's name before
+                # a number and minutes elsewhere are values
+                ('[ -e a.dat ] && r= || r=1.01; ' + save + 'echo "R_int (%) = $r"', ["again-changed"]),
+                ('[ -e a.dat ] && r="?" || r=0.0351; ' + save + 'echo "R1 = $r for 8 reflections" > r.lst',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && c= || c=7.3; ' + save + 'echo "cell: 5.1 6.2 $c"', ["again-changed"]),
+                ('[ -e a.dat ] && v="*" || v=12.5; ' + save + 'echo "   1   2   3   $v" > r.lst', ["again-changed"]),
+                ('[ -e a.dat ] && n=2.5 || n=2.0; ' + save + 'echo "Step time: $n s"', ["again-changed"]),
+                ('[ -e a.dat ] && n=6 || n=5; ' + save + 'echo "mixing ratio 1:2$n"', ["again-changed"]),
+                ('[ -e a.dat ] && n=3 || n=2; ' + save + 'echo "Dec 1$n  May $n"', ["again-changed"]),
+                ('[ -e a.dat ] && n=3 || n=2; ' + save + 'echo "counted for 1$n.5 min"', ["again-changed"])):
             with self.subTest(script=script):
                 os.path.exists(count) and os.remove(count)
-                self.assertEqual(self.judged(script, "!again"), want)
+                self.assertEqual(self.judged(script, "!again", clocked), want)
         self.extra = {}
         # where the questions differ, the fixture gives the second run's queue:
         # a windowed program that asks before it replaces its file
