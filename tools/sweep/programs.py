@@ -47,6 +47,8 @@ again_queue, again_stdin  the second run's queue or typed answers, where
           its questions differ (an overwrite question)
 rewrites  patterns of inputs the run rewrites by design (judged by the
           keys they keep)
+clock_lines  patterns of the program's own clock or date lines, whose dates
+          and times the run done twice masks (filled from CLOCK_LINES)
 output_as_input  runs of a fixture with an output named as one of its inputs:
           each {"input": the input named, "argv": the command line, or
           "stdin": the typed answers, that name it} (the input must stay as

@@ -2857,11 +2857,19 @@ def copied_line(v):
     return lines[n].strip() if n < len(lines) else None
 
 
+# The keyword before a title that a written file copies whole ("TITLE: 20.0
+# 49" of a pattern whose first line, its title, is "20.0 49").
+TITLE_KEYWORD = re.compile(r"^\s*(?:TITL|TITLE)(?:\s*[:=]\s*|\s+)", re.I)
+
+
 def same_text(line, copied):
     """Whether a written line is the varied line whole, as a program keeps a
     title: in any case (SHELX's TITL is written in capitals), blank runs as
-    one blank."""
-    return copied is not None and " ".join(line.split()).upper() == " ".join(copied.split()).upper()
+    one blank, after a title keyword of its own or none."""
+    if copied is None:
+        return False
+    want = " ".join(copied.split()).upper()
+    return " ".join(line.split()).upper() == want or " ".join(TITLE_KEYWORD.sub("", line, 1).split()).upper() == want
 
 
 def unreached_injection(v, o, baseline):
@@ -4019,7 +4027,14 @@ OWNING_ISSUES = {"162": "inputs", "163": "outputs", "164": "calculator and conso
                  "165": "windowed programs and both Vireos", "142": "speed",
                  "170": "the sweep's judgements", "171": "calculator and console programs",
                  "172": "windowed programs and both Vireos", "173": "hand-overs between programs",
-                 "178": "the judge at the last digit", "179": "the guards and ordinary work"}
+                 "178": "the judge at the last digit", "179": "the guards and ordinary work",
+                 "206": "the calculator's changes of setting", "207": "the calculator's symbols and files",
+                 "208": "names as the user gives them", "209": "names in the other programs",
+                 "210": "derived names in the other programs", "211": "every atom and its label",
+                 "212": "SHELX files' free variables and codes", "213": "pattern files cut in their last record",
+                 "214": "data files cut in their last record", "215": "Vireo-2006's exports and the system's reason",
+                 "216": "a map saved and run again", "217": "a job saved by one program and run by its partner",
+                 "218": "values saved with their digits"}
 
 
 def read_known(path):

@@ -377,6 +377,9 @@ class Judge(unittest.TestCase):
             # a title written back in capitals, its blank runs as one (SHELX's TITL)
             ("fx:a.txt:L1N1=inf", b"VECTOR (INF/2 0 0)  IN P 4/M\n1 2 3 4.0\n", []),
             ("fx:a.txt:L1N1=inf", b"VECTOR (INF/2 0 0) IN P 4\n1 2 3 4.0\n", ["nonfinite"]),
+            # after a title keyword of the written file (an export's "TITLE: ")
+            ("fx:a.txt:L1N1=inf", b"TITLE:  Vector (inf/2 0 0) in P 4/m\n1 2 3 4.0\n", []),
+            ("fx:a.txt:L1N1=inf", b"TITLE: Vector (inf/2 0 0)\n1 2 3 4.0\n", ["nonfinite"]),
         ]
         for vid, written, want in cases:
             with self.subTest(vid=vid, written=written):
