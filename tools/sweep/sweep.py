@@ -2148,7 +2148,13 @@ def structure_values(text, names=False):
             # occupancy (U = B / 8 pi^2, two decimals finer than B)
             nums = ln.split()[4:]
             if not (len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5])):
-                nums = re.sub(r"(\.\d{5})(?=[-+]?\d)", r"\1 ", " ".join(nums)).split()
+                # (a value that fills its field glued to the one before it:
+                # at its sign, else after the decimals of the line's fields,
+                # five of a PCR file's atom, six of a keyword's)
+                places = max((len(x.split(".")[1]) for x in nums if NUMBER.fullmatch(x) and "." in x), default=5)
+                nums = re.sub(r"(?<=\d)(?=[-+]\d)", " ", " ".join(nums)).split()
+                if not (len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5])):
+                    nums = re.sub(r"(\.\d{%d})(?=\d)" % min(places, 6), r"\1 ", " ".join(nums)).split()
             if len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5]):
                 b = num(nums[3])
                 atoms = atoms if atoms is not None else []
@@ -2474,8 +2480,10 @@ def values_differ(got, want, written=None, given=None):
             bound = 0.0
         else:
             bound = 0.5 * 10.0 ** -w + 0.5 * 10.0 ** -shown
-        if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)):
-            return f"{a:g} for {b:g}"
+        # (and the rounding of a reader that holds the value in a float and
+        # shows more digits of it: -999.64783 of a QBF shown -999.647827)
+        if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)) + 2.0 ** -23 * max(abs(a), abs(b)):
+            return f"{a:.8g} for {b:.8g}"
         g = given[i] if i < len(given) else None
         if w is not None and g is not None and g <= db:
             x, half = written_value(word), 0.5 * 10.0 ** -w * 1.000001 + 1e-12 * max(1.0, abs(b))

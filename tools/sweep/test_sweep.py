@@ -2054,11 +2054,16 @@ class Main(unittest.TestCase):
         cell, atoms = sweep.structure_values(
             "    > ATOM: N3      N     0.22193  0.43032  0.12983  1.68257  0.50000\n"
             "    > ATOM: C1      C  1000.00000  0.45735-999.50000  0.00000  1.00000\n"
+            # (a keyword's atom, of six decimals)
+            "    > ATOM: AL1       AL  0.352170-999.647830  0.352160  0.236900   1.0000      m =   4\n"
+            "    > ATOM: O1         O  0.5562401000.000000  0.250000  0.276300   1.0000      m =   6\n"
             "    > CELL PARAMETERS:     6.9196   14.5749    9.7248   90.0000   90.6370   90.0000\n")
         self.assertEqual([x for x, _ in cell], [6.9196, 14.5749, 9.7248, 90.0, 90.637, 90.0])
         self.assertEqual([(label, [round(x, 5) for x, _ in a]) for label, a, _ in atoms],
                          [("N3", [0.22193, 0.43032, 0.12983, 0.5, 0.02131]),
-                          ("C1", [1000.0, 0.45735, -999.5, 1.0, 0.0])])
+                          ("C1", [1000.0, 0.45735, -999.5, 1.0, 0.0]),
+                          ("AL1", [0.35217, -999.64783, 0.35216, 1.0, 0.003]),
+                          ("O1", [0.55624, 1000.0, 0.25, 1.0, 0.0035])])
 
     def test_an_id_the_table_does_not_make(self):
         # a line outside the sample of a long file, another program's fixture, a name of no run
