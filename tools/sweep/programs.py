@@ -132,7 +132,9 @@ TRIMMEL_JOBS = trimmel_jobs()
 # read back (a pattern of the file's name: the program, the files put beside
 # it, "{file}" its name, and how it is started): the older Vireo's command
 # file for the profiles it reads (PRF, X Y columns), the calculator for
-# structures named on its command line (CIF, SHELX, PCR), Quenby for the
+# structures named on its command line (CIF, SHELX, PCR, and the QBF jobs it
+# writes itself; "group", the command line of a job that lists the group
+# the file holds), Quenby for the
 # refined job it writes (job_new.qbf: "inputs", the run's inputs beside it,
 # the data files the job names; "{stem}", the job's name without its
 # extension, as Quenby is started), Trimmel for its merged file of plain
