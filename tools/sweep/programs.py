@@ -47,6 +47,8 @@ again_queue, again_stdin  the second run's queue or typed answers, where
           its questions differ (an overwrite question)
 rewrites  patterns of inputs the run rewrites by design (judged by the
           keys they keep)
+clock_lines  patterns of the program's own clock or date lines, whose dates
+          and times the run done twice masks (filled from CLOCK_LINES)
 output_as_input  runs of a fixture with an output named as one of its inputs:
           each {"input": the input named, "argv": the command line, or
           "stdin": the typed answers, that name it} (the input must stay as
@@ -130,7 +132,9 @@ TRIMMEL_JOBS = trimmel_jobs()
 # read back (a pattern of the file's name: the program, the files put beside
 # it, "{file}" its name, and how it is started): the older Vireo's command
 # file for the profiles it reads (PRF, X Y columns), the calculator for
-# structures named on its command line (CIF, SHELX, PCR), Quenby for the
+# structures named on its command line (CIF, SHELX, PCR, and the QBF jobs it
+# writes itself; "group", the command line of a job that lists the group
+# the file holds), Quenby for the
 # refined job it writes (job_new.qbf: "inputs", the run's inputs beside it,
 # the data files the job names; "{stem}", the job's name without its
 # extension, as Quenby is started), Trimmel for its merged file of plain
@@ -148,13 +152,18 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
            for pat, code in (("*.prf", 101), ("*.PRF", 101), ("*.xy", 1), ("*.XY", 1), ("*.xys", 1),
                              # (the older Vireo's SAVE_AS_INSTRM_0: its free format of start, step and end)
                              ("*_INSTRM0.dat", 2))] + \
-          [(pat, {"program": "tessor", "argv": ["{file}"],
+          [(pat, {"program": "tessor", "argv": ["{file}"], "group": ["{job}"],
                   # a CIF of a calculation's results (the calculator's
                   # tessor.cif: geometry, no structure) holds no cell, and is
                   # no structure file to read back
                   **({"holds": r"^\s*_cell[._]length_a\b"} if pat in ("*.cif", "*.CIF") else {})})
            for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
-          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True}),
+          [("*_new.qbf", {"program": "quenby", "argv": ["{stem}"], "inputs": True})] + \
+          [(pat, {"program": "tessor", "argv": ["{file}"], "group": ["{job}"], "inputs": True, "only_from": ["tessor"]})
+           # (the calculator's own QBF, a job it runs given on its command
+           # line; Plover's and gtrimmel's jobs of that name are other layouts)
+           for pat in ("*.qbf", "*.QBF")] + \
+          [
            ("*.int", {"program": "trimmel", "argv": ["readback"], "stdin": "\n",
                       "head": r"\A[^\n]*\n\(3i4,2F14\.4,i5,4f8\.2\)\s*$",
                       "outcomes": ["The number of reflections is TOO LOW"],
@@ -164,12 +173,14 @@ READERS = [(pat, {"program": "vireo", "files": {"run.cmd": VIREO_READS % code}, 
 # The values a written file carries over from the run's input, by the
 # written format, as its reader shows them read: "structure", the cell and
 # each atom's coordinates, occupancy and U (the calculator's CELL line and
-# ATOM LIST after it reads a CIF, SHELX or PCR file), compared with the
+# ATOM LIST after it reads a CIF, SHELX or PCR file, the "> CELL
+# PARAMETERS:" and "> ATOM:" lines of a QBF job), compared with the
 # calculator's reading of the structure file the run read.  The other
 # formats of READERS are read back for a refusal only; the suite has no
-# reader for the ACE, CEL, QBF, HKL and listing files the programs write,
+# reader for the ACE, CEL, HKL and listing files the programs write,
 # which are left out of both.
-VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR")] + \
+VALUES = [(pat, "structure") for pat in ("*.cif", "*.CIF", "*.ins", "*.INS", "*.res", "*.pcr", "*.PCR",
+                                         "*.qbf", "*.QBF")] + \
     [(pat, "pattern") for pat in ("*.xy", "*.XY")]
 # the structure files that the calculator reads on its command line, as a
 # run's input
@@ -186,6 +197,11 @@ FENNET_ASKS = {"job.bin": "file bin", "job.pks": "scan"}
 # The keyword lines of the calculator's keyword fixture that ask for its
 # files (a cut before one of them does not ask for its file).
 KEYWORDS_ASK = {"tessor.ins": "CREATE_INS", "tessor_.cif": "CREATE_CIF", "tessor_pat_x.*": "GEN_HKL"}
+
+# Vireo-2006's XYS export of the pattern shown (40209, its limits and
+# baseline dialog 183 confirmed as it comes), whose points the sweep judges
+# against the pattern the run read.
+XYS_EXPORT = "command 40209\nanswer dialog 183 press 1\nanswer file {run}/out.xys\n"
 
 PROGRAMS = {
     "tessor": {
@@ -590,7 +606,7 @@ PROGRAMS = {
             # A .dat file asks its format (dialog 104: radio 1002 free
             # format, 1010 x y sigma, 1011 GSAS).
             {"id": "sic_zn", "files": {"SiC_Zn.dat": T("vireo2006", "SiC_Zn.dat")}, "vary": ["SiC_Zn.dat"],
-             "argv": ["SiC_Zn.dat"], "queue": "answer OK\nanswer dialog 104 set 1010=1 press 1\n"},
+             "argv": ["SiC_Zn.dat"], "queue": "answer OK\nanswer dialog 104 set 1010=1 press 1\n" + XYS_EXPORT},
             {"id": "cime", "files": {"cime.dat": T("vireo2006", "cime.dat")}, "vary": ["cime.dat"],
              "argv": ["cime.dat"], "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\n"},
             # A free-format file whose range line's last angle is off the
@@ -611,7 +627,7 @@ PROGRAMS = {
             # (the global preferences saved: a second run reads them at its
             # start and saves them over the file it read)
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
-             "argv": ["nacl.xy"], "queue": "answer OK\n",
+             "argv": ["nacl.xy"], "queue": "answer OK\n" + XYS_EXPORT,
              # (in the run done twice alone: a varied run that saves fails
              # rightly where the settings folder is read-only)
              "again_saves": "answer OK\ncommand 40033\nanswer dialog 115 press 1076\n",
@@ -623,7 +639,7 @@ PROGRAMS = {
                                         "ni.pik": T("vireo2006", "peakfit/ni-100-800.pik")},
              "vary": ["ni.pik"], "argv": ["nacl.xy"],
              "queue": "answer OK\ncommand 40224\nanswer file {run}/ni.pik\nanswer dialog 170 press 1\n"
-                      "answer OK\nanswer OK\nanswer OK\n"},
+                      "answer OK\nanswer OK\nanswer OK\n" + XYS_EXPORT},
             {"id": "prf_a", "files": {"pbso4_a.prf": T("vireo2006", "pbso4_a.prf")}, "vary": ["pbso4_a.prf"],
              "argv": ["pbso4_a.prf"], "queue": "answer OK\n"},
             {"id": "prf_sc", "files": {"pbso4_sc.prf": T("vireo2006", "pbso4_sc.prf")}, "vary": ["pbso4_sc.prf"],
@@ -647,7 +663,7 @@ PROGRAMS = {
              "queue": "command 40155\nanswer file {run}/ni.seq\nanswer dialog 175 press 1\n"},
             # Files known by their extension.
         ] + [{"id": "ext_" + name.replace(".", "_"), "files": {name: src}, "vary": [name], "argv": [name],
-              "queue": "answer OK\nanswer OK\n"}
+              "queue": "answer OK\nanswer OK\n" + (XYS_EXPORT if name in ("ni.xys", "ni.xye") else "")}
              for name, src in (("scan.uxd", LIB("patterns", "exports/scan_counts.uxd")),
                                ("tabs.uxd", LIB("patterns", "exports/scan_2theta_tabs.uxd")),
                                ("quartz.udf", LIB("patterns", "exports/quartz.udf")),
@@ -1035,3 +1051,35 @@ for _fx in PROGRAMS["vireo"]["fixtures"]:
         assert _file in _fx["files"], _fx["id"]
         _fx["points"] = {_file: {"x": [_first, _last], "y": _ys.split()}}
 assert set(POINTS) <= {fx["id"] for fx in PROGRAMS["vireo"]["fixtures"]}
+
+# The lines by which a program tells its own clock or date, whose dates and
+# times a run done twice masks (on any other line a time, a date or a
+# number with a unit of time is a value, compared): those the library and
+# the kit write for every program (the stamp "Date: 04/01/2027  Time:
+# 07:50:00.123", a "Date:" line, a PostScript file's creation date, the
+# stamp "04-01-2027 at 07:50:00", the eigenvalue listing's "January 4, 2027
+# 7:50:00 AM", the status bar's date and time), and each program's own.
+SHARED_CLOCK_LINES = [
+    r"\bDate:\s*\S+\s+Time:", r"^\s*[!#=>\]-]*\s*Date:", r"%%CreationDate:",
+    r"\b\d{2}-\d{2}-\d{4}\s+at\s+\d{2}:\d{2}",
+    r"^\s*(?:January|February|March|April|May|June|July|August|September|October|November|December)"
+    r" \d{1,2}, \d{4}\s+\d{1,2}:\d{2}",
+    r'^\s*status\b.*\btext="(?:\d{2}/\d{2}/\d{4}|\d{2}:\d{2})"',
+]
+CLOCK_LINES = {
+    # (a search's CPU time, the total of a keyword job, the clock of a
+    # pattern's start)
+    "tessor": [r"\(CPU time = ", r"CPU calculation time:", r"^\s*time_0:"],
+    "tilwen": [r"CPU-(?:seconds|minutes|hours)\s*:"],
+    "ostrum": [r"CPU-(?:seconds|minutes|hours)\s*:"],
+    "haulier": [r"=> (?:Total )?CPU-time\b"],
+    "fennet": [r"\bCpu Time:"],
+    "pelkin06": [r"CALCULATION TIME :", r"\b\d{2}/\d{2}/\d{2} +\d{2}:\d{2}:\d{2}\b"],
+    # (the summary line of a cell found: "P LinMARLOW90 04/01/27 07:49:51")
+    "marlow90": [r"MARLOW90 +\d{2}/\d{2}/\d{2} +\d{2}:\d{2}:\d{2}\b"],
+    "quenby": [r"=> CPU-time used\b"],
+    "parvel": [r"=> CPU-time used\b"],
+}
+for _prog, _lines in CLOCK_LINES.items():
+    PROGRAMS[_prog]["clock_lines"] = _lines
+

@@ -36,6 +36,7 @@ and job lines compared); the sweep runs the readers (sweep.rewritten) and
 imports it, and it imports nothing of the sweep."""
 
 import fnmatch
+import math
 import os
 import re
 
@@ -168,6 +169,63 @@ def export_differs(got, want, name, source):
     for which, a, b in (("first", got[:1], want[:1]), ("last", got[-1:], want[-1:])):
         if a and b and not (read_as_written(a[0][0], float(b[0][0])) or read_as_written(b[0][0], float(a[0][0]))):
             return f"{name}: its {which} abscissa reads back {a[0][0]}, {b[0][0]} in {source}"
+    return ""
+
+
+def pattern_rows(text):
+    """The points of a pattern file of X, Y and sigma columns as the suite's
+    XY and XYSigma readers take them: the lines whose first two words are
+    numbers (the heading lines, XYDATA's, a title, comments, passed over),
+    each (x, y, sigma or None) as written."""
+    out = []
+    for ln in text.splitlines():
+        w = ln.split()
+        if len(w) >= 2 and NUM.match(w[0]) and NUM.match(w[1]):
+            out.append((w[0], w[1], w[2] if len(w) >= 3 and NUM.match(w[2]) else None))
+    return out
+
+
+SIGNIFICANT = 6   # the digits of a value an export keeps (a float holds about seven)
+
+
+def within(word, value, given=None):
+    """Whether a number as written (`word`) is `value` within half a unit of
+    its last decimal, and of the decimal that holds the value's sixth
+    significant digit or the input's last one (`given`, its word), the
+    coarser of these two: a value written with fewer (G(r)'s -0.000859 as
+    -0.0009) has lost digits; and within the rounding of a float (twice: a
+    square root of one)."""
+    x = float(word)
+    kept = decimals(given) if given is not None else None
+    if value:
+        sig = SIGNIFICANT - 1 - math.floor(math.log10(abs(value)))
+        kept = sig if kept is None else min(kept, sig)
+    d = decimals(word) if kept is None else max(decimals(word), kept)
+    return abs(x - value) <= 0.5 * 10.0 ** -d * 1.0001 + 2 * FLOAT_STEP * max(abs(x), abs(value)) + 1e-12
+
+
+def xys_differs(got_text, input_text, name, source):
+    """How the points of an XYS export (`got_text`: x, intensity and sigma
+    a line after its heading) differ from those of the pattern the run read
+    (`input_text`, pattern_rows()), or "": their count, and each x, y and
+    sigma within half a unit of the digit written (and of the input's last
+    digit, which the export keeps); where the input holds no sigma, the
+    sigma is the counting sigma, the square root of the intensity and at
+    least 1."""
+    got, want = pattern_rows(got_text), pattern_rows(input_text)
+    if len(got) != len(want):
+        return f"{name} holds {len(got)} points, {source} {len(want)}"
+    for k, ((gx, gy, gs), (wx, wy, ws)) in enumerate(zip(got, want), start=1):
+        if not within(gx, float(wx), wx):
+            return f"{name}, point {k}: x {gx} for {wx} of {source}"
+        if not within(gy, float(wy), wy):
+            return f"{name}, point {k} (x {wx}): intensity {gy} for {wy} of {source}"
+        if gs is None:
+            return f"{name}, point {k} (x {wx}): no sigma"
+        sigma = float(ws) if ws is not None else max(abs(float(wy)), 1.0) ** 0.5
+        if not within(gs, sigma, ws):
+            return f"{name}, point {k} (x {wx}): sigma {gs} for {ws if ws is not None else f'{sigma:g}'}" + \
+                ("" if ws is not None else " (the counting sigma of its intensity)") + f" of {source}"
     return ""
 
 

@@ -296,6 +296,26 @@ def cut_points(lines):
     return out
 
 
+def last_record_cuts(lines):
+    """Byte counts at which a file that declares its size is cut in its
+    last record (its last line holding a number): inside that record's last
+    field (half its characters kept: a field of one character lost), and
+    just after the
+    whole line before the record (the record lost whole, the file ending at
+    a line end); where a reader counts its values from the fields, a cut
+    there leaves the count short by a field or a record."""
+    at, starts = 0, []
+    for ln in lines:
+        starts.append(at)
+        at += len(ln)
+    i = next((j for j in range(len(lines) - 1, -1, -1) if NUMBER.search(lines[j].rstrip("\r\n"))), None)
+    if i is None:
+        return []
+    last = list(NUMBER.finditer(lines[i].rstrip("\r\n")))[-1]
+    inside = starts[i] + last.start() + (last.end() - last.start()) // 2
+    return [inside] + ([starts[i]] if starts[i] > 0 else [])
+
+
 NUMOR_MARK = re.compile(r"([A-Z])\1{39,}")
 
 
@@ -366,9 +386,11 @@ def variant_kind(vid):
     return "value"
 
 
-def make_variants(fixture_id, fname, data):
+def make_variants(fixture_id, fname, data, declares=False):
     """[(variant id, maker)] of one file, in a fixed order; maker() gives
-    the varied file's bytes (made only when the variant runs)."""
+    the varied file's bytes (made only when the variant runs).  A file
+    whose format declares how much it holds (`declares`) is cut in its
+    last record too (last_record_cuts)."""
     out = [(f"{fixture_id}:{fname}:orig", lambda: data)]
     text = data.decode("latin-1")
     lines = split_lines(text)
@@ -403,8 +425,15 @@ def make_variants(fixture_id, fname, data):
     out.append((f"{prefix}bom", lambda: b"\xef\xbb\xbf" + data))
     # Cut inside a line at several points, as by a broken download, and a
     # numor cut inside its last data block.
-    for k, at in enumerate(cut_points(lines), start=1):
+    cuts = cut_points(lines)
+    for k, at in enumerate(cuts, start=1):
         out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
+    if declares:
+        # (a cut at a line end that a head variant makes already is not made again)
+        heads = {len("".join(lines[:h])) for h in sorted({1, 2, 3, 5, len(lines) // 2}) if 0 < h < len(lines)}
+        for k, at in enumerate(last_record_cuts(lines), start=len(CUTS) + 1):
+            if at not in cuts and at not in heads:
+                out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
     numor = numor_cut(lines)
     if numor is not None:
         out.append((f"{prefix}numorcut", lambda: data[:numor]))
@@ -548,7 +577,8 @@ def all_variants(name, entry):
     out = []
     for fx in entry["fixtures"]:
         for fname in fx["vary"]:
-            for vid, maker in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname)):
+            for vid, maker in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname),
+                                            fname in fx.get("declares", [])):
                 if vid.endswith(":orig") and fname != fx["vary"][0]:
                     continue
                 out.append(Variant(name, fx, fname, vid, maker))
@@ -1850,6 +1880,14 @@ def files_beside(spec, o, run, fixture):
     return files
 
 
+def reader_of(readers, base, writer):
+    """The first reader of `readers` whose pattern the name `base` matches
+    and that reads the files of `writer` (its "not_from" does not name it,
+    its "only_from" does where it has one), or None."""
+    return next((r for pat, r in readers if fnmatch.fnmatch(base, pat) and writer not in r.get("not_from", ())
+                 and ("only_from" not in r or writer in r["only_from"])), None)
+
+
 def read_back(build, table, readers, o, run, work, writer="", fixture=None, only=None, varied=None,
               baseline=None):
     """[(file, reader, why)] of the data files of a run with status 0 whose
@@ -1889,9 +1927,8 @@ def read_back(build, table, readers, o, run, work, writer="", fixture=None, only
         if only is not None and rel not in only:
             continue
         base = os.path.basename(rel)
-        spec = next((r for pat, r in readers if fnmatch.fnmatch(base, pat)), None)
-        if (spec is None or o.written[rel] is None or spec["program"] not in table
-                or writer in spec.get("not_from", ())):
+        spec = reader_of(readers, base, writer)
+        if spec is None or o.written[rel] is None or spec["program"] not in table:
             continue
         if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
             continue  # another layout under the same name
@@ -1975,6 +2012,12 @@ def reader_refusal(entry, r, excused=False):
             f"status {r.status}" if r.status else "")
 
 
+# The XYS exports whose points are judged against the pattern the run read,
+# by the writing program: Vireo-2006's XYSigma export (x, intensity and
+# sigma, the counting sigma where the pattern has none).
+XYS_EXPORTS = {"vireo-2006": "*.xys"}
+
+
 def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refused_already=()):
     """[(file, reader, why)] of the data files of an unvaried run with status
     0 whose write-read-write changes them (rewrite.py's text); `why`
@@ -1985,12 +2028,23 @@ def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refu
         return out
     done = {rel for rel, _, _ in refused_already}
     for rel in sorted(o.written):
+        exported = XYS_EXPORTS.get(writer)
+        if exported and fnmatch.fnmatch(os.path.basename(rel), exported) and o.written[rel] is not None \
+                and fixture is not None and fixture.get("argv"):
+            # an XYS export holds every point of the pattern the run read
+            # (the one its command line opens), its intensity and sigma
+            source = fixture["argv"][0]
+            if source in fixture.get("files", {}):
+                changed = rewrite.xys_differs(o.written[rel].decode("latin-1"),
+                                              fixture_file_bytes(fixture, source).decode("latin-1"), rel, source)
+                if changed:
+                    out.append((rel, writer, VALUES_MARK + changed))
         how = rewrite.judgement(rel)
         if how is None or rel in done or o.written[rel] is None:
             continue
         base = os.path.basename(rel)
-        spec = next((s for pat, s in readers if fnmatch.fnmatch(base, pat)), None)
-        if (spec is None or spec["program"] not in table or writer in spec.get("not_from", ())):
+        spec = reader_of(readers, base, writer)
+        if spec is None or spec["program"] not in table:
             continue
         if spec.get("head") and not re.search(spec["head"], o.written[rel][:4096].decode("latin-1"), re.M):
             continue
@@ -2071,7 +2125,7 @@ def round_trip_kind(why):
     return "round-trip-changed" if why.startswith(VALUES_MARK) else "round-trip-refused"
 
 
-def structure_values(text):
+def structure_values(text, names=False):
     """(cell, [(label, numbers)]) of a structure as the calculator shows it
     read: its CELL line and the rows of its table of atoms under the heading
     that names their columns (x, y, z, the occupancy in "Occ(%)" and "Ueq":
@@ -2080,10 +2134,11 @@ def structure_values(text):
     "> ATOM:" lines (x, y, z, B, occupancy), each number with its decimals,
     and the site's factor of occupancy where the table shows it ("Occ" of a
     SHELX file, the occupancy over it); None for a table not shown (a file
-    without atoms)."""
+    without atoms).  With `names`: [(label, species)] of those atoms, in
+    their order (None likewise)."""
     def num(x):
         return float(x), len(x.split(".")[1]) if "." in x else 0
-    cell, atoms, cols = None, None, None
+    cell, atoms, cols, kinds = None, None, None, []
     for ln in text.splitlines():
         w = ln.split()
         if cell is None and re.match(r"\s*(?:\. CELL|> CELL PARAMETERS):", ln):
@@ -2093,12 +2148,19 @@ def structure_values(text):
             # occupancy (U = B / 8 pi^2, two decimals finer than B)
             nums = ln.split()[4:]
             if not (len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5])):
-                nums = re.sub(r"(\.\d{5})(?=[-+]?\d)", r"\1 ", " ".join(nums)).split()
+                # (a value that fills its field glued to the one before it:
+                # at its sign, else after the decimals of the line's fields,
+                # five of a PCR file's atom, six of a keyword's)
+                places = max((len(x.split(".")[1]) for x in nums if NUMBER.fullmatch(x) and "." in x), default=5)
+                nums = re.sub(r"(?<=\d)(?=[-+]\d)", " ", " ".join(nums)).split()
+                if not (len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5])):
+                    nums = re.sub(r"(\.\d{%d})(?=\d)" % min(places, 6), r"\1 ", " ".join(nums)).split()
             if len(nums) >= 5 and all(NUMBER.fullmatch(x) for x in nums[:5]):
                 b = num(nums[3])
                 atoms = atoms if atoms is not None else []
                 atoms.append((w[2].upper(), [num(nums[0]), num(nums[1]), num(nums[2]), num(nums[4]),
                                              (b[0] / (8 * math.pi ** 2), b[1] + 2)], None))
+                kinds.append((w[2].upper(), w[3].upper()))
         elif w[:3] == ["x", "y", "z"] and "Occ(%)" in w:
             cols, atoms = w, []
         elif cols is not None:
@@ -2113,9 +2175,180 @@ def structure_values(text):
                 by = dict(zip(cols, nums))
                 row = [num(by[c]) for c in ("x", "y", "z", "Occ(%)", "Ueq")]
                 atoms.append((m.group(1).upper(), row, num(by["Occ"]) if "Occ" in by else None))
+                kinds.append((m.group(1).upper(), m.group(2).upper()))
             elif atoms and not ln.strip():
                 cols = None
+    if names:
+        return None if atoms is None else kinds
     return cell, atoms
+
+
+# The calculator's list of the labels its SHELX writers rename (a SHELX
+# name holds 4 characters): "NA1LONG -> NA1, CL1LONG -> CL1", on the lines
+# after its heading.
+RENAMED_HEAD = re.compile(r"^\s*\. labels renamed\b")
+RENAMED_ITEM = re.compile(r"(\S+) -> ([^\s,]+)")
+
+
+# The characters of a label that the calculator's "> ATOM:" line shows.
+JOB_LABEL_WIDTH = 6
+
+
+def renamed_labels(text):
+    """{label: the name written} of the renames a run lists on its screen."""
+    out, inside = {}, False
+    for ln in text.splitlines():
+        if RENAMED_HEAD.match(ln):
+            inside = True
+            continue
+        items = RENAMED_ITEM.findall(ln) if inside else []
+        if not items or not re.fullmatch(r"\s*(?:\S+ -> [^\s,]+,?\s*)+", ln):
+            inside = False
+            continue
+        out.update((a.upper(), b.upper()) for a, b in items)
+    return out
+
+
+def labels_differ(got, want, renamed=None, width=None):
+    """Why the atoms a written file reads back with (`got`, [(label,
+    species)] as the reader shows them) are not named as the run's input
+    names them (`want`, one for one): a label other than the input's, or
+    than the name the writer listed for it on the screen (`renamed`), a
+    species other, or two atoms of the file under one label that the input
+    names apart; "" where they are alike.  `width`: the characters of a
+    label that the showing of the input holds (the calculator's "> ATOM:"
+    line of a keyword shows six), a label of that length being compared on
+    as many."""
+    renamed = renamed or {}
+    seen = {}
+    for (la, ea), (lb, eb) in zip(got, want):
+        if width and len(lb) == width:
+            # (the label whole is the one renamed whose first characters it shows)
+            lb = next((k for k in renamed if k[:width] == lb), lb)
+            if lb not in renamed and la[:width] == lb[:width]:
+                la = lb
+        if la != renamed.get(lb, lb):
+            return f"the label {la} for {lb}" + (f" (listed as renamed {renamed[lb]})" if lb in renamed else "")
+        if ea != eb:
+            return f"atom {lb} reads back as a {ea.title()}, a {eb.title()} in the input"
+        if la in seen and seen[la] != lb:
+            return f"two atoms of the file under one label {la} ({seen[la]} and {lb} in the input)"
+        seen[la] = lb
+    return ""
+
+
+# The calculator's words for its space group (SG_INFO and WRITE_SG after
+# the file is read): the operators without the inversion and the centring
+# ("=> SYMM(  2): -x,y+1/2,-z+1/2"), the centring vectors ("Lattice type:
+# R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3 }+") and the centre of symmetry
+# ("Centric (-1 at origin)").
+GROUP_OPERATOR = re.compile(r"=> SYMM\(\s*\d+\):\s*(\S+)")
+GROUP_LATTICE = re.compile(r"Lattice type:\s*\S+\s*\{([^}]*)\}")
+GROUP_CENTRE = re.compile(r"=>\s*Centrosymmetry:\s*(.*?)\s*$", re.M)
+GROUP_READS = {".cif": "READ_CIF", ".ins": "READ_INS", ".res": "READ_INS", ".pcr": "READ_PCR"}
+
+
+def operator_of(text):
+    """(rotation rows, translation) of an operator's text ("-x+y,-x,z+1/2"),
+    the translation's parts as fractions in [0, 1); None for a text that is
+    no operator."""
+    from fractions import Fraction
+    parts = text.lower().replace(" ", "").split(",")
+    if len(parts) != 3:
+        return None
+    rows, shift = [], []
+    for part in parts:
+        row, t = [0, 0, 0], Fraction(0)
+        terms = re.findall(r"([+-]?)(\d+/\d+|\d*\.\d+|\d+)?\*?([xyz])?", part)
+        if "".join(a + b + c for a, b, c in terms) != part.replace("*", ""):
+            return None
+        for sign, num, axis in terms:
+            if not num and not axis:
+                continue
+            value = Fraction(num).limit_denominator(12) if num else Fraction(1)
+            value = -value if sign == "-" else value
+            if axis:
+                row["xyz".index(axis)] += int(value)
+            else:
+                t += value
+        rows.append(tuple(row))
+        shift.append(t % 1)
+    return tuple(rows), tuple(shift)
+
+
+def group_operators(text):
+    """The operators of the space group the calculator shows (SG_INFO's
+    list, times WRITE_SG's centring vectors and the inversion of a group
+    centric at the origin), as a set of (rotation, translation); None
+    where it shows no list.  A group of the same operators read from two
+    files is the same set whichever operator of a pair its list shows."""
+    from fractions import Fraction
+    ops = [operator_of(m.group(1)) for m in GROUP_OPERATOR.finditer(text)]
+    if not ops or None in ops:
+        return None
+    lattice = GROUP_LATTICE.search(text)
+    centring = [(Fraction(0),) * 3]
+    if lattice:
+        for vec in lattice.group(1).split(";"):
+            w = vec.split()
+            if len(w) == 3:
+                centring.append(tuple(Fraction(x).limit_denominator(12) for x in w))
+    centre = GROUP_CENTRE.search(text)
+    inverted = bool(centre and re.match(r"centric\b.*\bat origin", centre.group(1), re.I))
+    out = set()
+    for rot, t in ops:
+        for sign in ((1, -1) if inverted else (1,)):
+            r = tuple(tuple(sign * x for x in row) for row in rot)
+            for c in centring:
+                out.add((r, tuple((sign * a + b) % 1 for a, b in zip(t, c))))
+    return frozenset(out), (centre.group(1) if centre else "")
+
+
+def read_group(build, entry, spec, rel, data, files, work, job=None):
+    """The space group (group_operators()) the calculator reads from the
+    structure file `rel` (its bytes `data`, among `files`), by a job that
+    reads it and lists its group, started as the reader's entry says
+    (`spec`'s "group": the command line, "{job}" the job's name), in a
+    folder of its own; of a keyword job (`job`, its text) the group it holds
+    at its end.  None where the reader lists no group, or the file's format
+    has no such job."""
+    if not spec.get("group"):
+        return None
+    ext = os.path.splitext(rel)[1].lower()
+    if job is None:
+        if ext == ".qbf":
+            job = data.decode("latin-1")
+        elif ext in GROUP_READS:
+            job = f"{GROUP_READS[ext]} {rel}\n"
+        else:
+            return None
+    files = dict(files)
+    files[rel] = data
+    name = "sweep_group.qbf"
+    files[name] = (job.rstrip("\n") + "\nSG_INFO\nWRITE_SG\n").encode("latin-1")
+    fx = {"id": "read-group", "files": files, "vary": [name], "stdin": "",
+          "argv": [a.replace("{job}", name).replace("{file}", rel) for a in spec["group"]]}
+    folder = run_folder(work, "read-group-")
+    try:
+        r = run_variant(build, entry, Variant("tessor", fx, name, f"read-group:{name}:orig",
+                                              lambda: files[name]), folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(folder + ".m", ignore_errors=True)
+    return group_operators(r.output) if r.status == 0 else None
+
+
+def groups_differ(got, want):
+    """Why a group read back (`got`, group_operators()) is not the group of
+    the first reading (`want`); "" where they are one set of operators."""
+    if got is None or want is None or got == want:
+        return ""
+    (a, ca), (b, cb) = got, want
+    if len(a) != len(b):
+        return f"a group of {len(a)} operators, {len(b)} read from the input"
+    if ca != cb:
+        return f"a group {ca.lower()}, {cb.lower()} as read from the input"
+    return f"{len(a - b)} operators of the group other than the input's"
 
 
 def written_decimals(word):
@@ -2196,6 +2429,14 @@ def fields_words(text, rel):
             elif (re.fullmatch(r"[A-Za-z][^\s=]*", w[0]) and len(w) >= 6 and w[1].isdigit()
                   and all(NUMBER.fullmatch(x) for x in w[2:6])):
                 atoms.append((w[0].upper(), decimals_of(w[2:6])))
+    elif fnmatch.fnmatch(base, "*.qbf"):
+        # (a job's CELL line and ATOM lines: label, species, x, y, z, B, occupancy)
+        for ln in lines:
+            w = ln.split()
+            if len(w) >= 7 and w[0].upper() == "CELL":
+                cell = decimals_of(w[1:7])
+            elif len(w) >= 6 and w[0].upper() == "ATOM":
+                atoms.append((w[1].upper(), decimals_of(w[3:6]) + [w[7] if len(w) > 7 else None]))
     elif fnmatch.fnmatch(base, "*.pcr"):
         in_atoms = False
         for k, ln in enumerate(lines):
@@ -2239,8 +2480,10 @@ def values_differ(got, want, written=None, given=None):
             bound = 0.0
         else:
             bound = 0.5 * 10.0 ** -w + 0.5 * 10.0 ** -shown
-        if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)):
-            return f"{a:g} for {b:g}"
+        # (and the rounding of a reader that holds the value in a float and
+        # shows more digits of it: -999.64783 of a QBF shown -999.647827)
+        if abs(a - b) > bound * 1.0001 + 1e-9 * max(1.0, abs(a), abs(b)) + 2.0 ** -23 * max(abs(a), abs(b)):
+            return f"{a:.8g} for {b:.8g}"
         g = given[i] if i < len(given) else None
         if w is not None and g is not None and g <= db:
             x, half = written_value(word), 0.5 * 10.0 ** -w * 1.000001 + 1e-12 * max(1.0, abs(b))
@@ -2304,6 +2547,23 @@ STRUCTURE_CHANGED_BY = re.compile(r"^[ \t]*(SUPERCELL|MATRIX|USER_MAT|MATMUL|TRA
                                   r"REDUCE_CELL|SETTING|EDIT|READ_\w+)\b", re.M | re.I)
 
 
+def shelx_name(rel):
+    """Whether a file's name is a SHELX structure file's."""
+    return any(fnmatch.fnmatch(os.path.basename(rel).lower(), p) for p in ("*.ins", "*.res"))
+
+
+def written_bytes(o, run, rel):
+    """The bytes of a file a run wrote (as the run's outcome holds them, else
+    as its folder does), or None."""
+    if o is not None and o.written.get(rel) is not None:
+        return o.written[rel]
+    try:
+        with open(os.path.join(run, rel), "rb") as f:
+            return f.read(64 << 20)
+    except OSError:
+        return None
+
+
 def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, work, reference,
                    varied=None, baseline=None, o=None, writer=""):
     """Why the values a written file carries over from the run's input
@@ -2329,6 +2589,8 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
         # order of their names) is the reference.
         if os.path.basename(rel) == own:
             reference["want"] = (own, structure_values(r.output))
+            reference["names"] = structure_values(r.output, names=True)
+            reference["group_of"] = (rel, written_bytes(o, run, rel), None)
             return ""
         if "want" not in reference:
             return ""
@@ -2363,6 +2625,8 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
                         if said or told_at_line(ri.output + ri.transcript, name):
                             break
                     reference["want"] = (fname, structure_values(ri.output))
+                    reference["names"] = structure_values(ri.output, names=True)
+                    reference["group_of"] = (fname, data, None)
                     reference["given"] = given_decimals(data.decode("latin-1"), *reference["want"][1], fname)
                 break
         if reference["want"] is None and o is not None and writer == spec["program"] and not any(
@@ -2379,7 +2643,16 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
             cell, atoms = structure_values(o.output)
             if (cell or atoms) and not STRUCTURE_CHANGED_BY.search(job):
                 reference["want"] = ("the job", (cell, atoms))
+                reference["names"] = structure_values(o.output, names=True)
                 reference["given"] = given_decimals(job, cell, atoms)
+                # (the group the job holds at its end, where a job file named
+                # on the command line gives it)
+                named = [f for f in fixture.get("argv", []) if f in fixture.get("files", {})]
+                if named:
+                    reference["group_of"] = (named[0], varied.data if varied is not None and varied.fname == named[0]
+                                             else fixture_file_bytes(fixture, named[0]),
+                                             {f: fixture_file_bytes(fixture, f) for f in fixture["files"]
+                                              if f != named[0]})
     if reference["want"] is None:
         return ""
     fname, (cell, atoms) = reference["want"]
@@ -2398,10 +2671,35 @@ def values_changed(build, table, readers, spec, entry, rel, r, fixture, run, wor
     if cell and gcell and re.search(r"_cell_length_a|^\s*CELL\b|^\s*\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+\s+\d+\.\d+",
                                      files_text, re.M | re.I) and values_differ(gcell, cell, wcell, cell_given):
         return f"the cell reads back {values_differ(gcell, cell, wcell, cell_given)} (of {fname})"
-    if not atoms or gatoms is None or what == "cell":
+    if what == "cell":
+        return ""
+    # the space group read back, as a set of operators in the cell's
+    # setting, that of the first reading
+    if "group" not in reference:
+        source = reference.get("group_of")
+        reference["group"] = None if source is None else \
+            read_group(build, entry, spec, source[0], source[1], source[2] or {}, work)
+    if reference["group"] is not None:
+        data = written_bytes(o, run, rel)
+        beside = {c: written_bytes(o, run, c) for c in (o.created if o is not None else [])
+                  if c != rel and written_bytes(o, run, c) is not None}
+        group = read_group(build, entry, spec, rel, data, beside, work) if data is not None else None
+        if groups_differ(group, reference["group"]):
+            return f"the space group reads back as {groups_differ(group, reference['group'])} (of {fname})"
+    if not atoms or gatoms is None:
         return ""
     if len(gatoms) != len(atoms):
         return f"{len(gatoms)} atoms read back, {len(atoms)} read from {fname}"
+    # each atom under its label and of its species, as the input names it
+    # (or as the writer lists it renamed on the screen)
+    names = reference.get("names")
+    if names is not None and len(names) == len(atoms):
+        # (the renames the writer lists are those of its SHELX names)
+        said = renamed_labels(o.output + "\n" + o.transcript) if o is not None and shelx_name(rel) else {}
+        named = labels_differ(structure_values(r.output, names=True) or [], names, said,
+                              JOB_LABEL_WIDTH if fname == "the job" else None)
+        if named:
+            return f"{named} (of {fname})"
     # the atoms of which the writer says, in the fallback words, that it
     # replaced a value the file cannot hold as it is ("NA1: a U of -1.00000
     # is read as a riding U on a SHELX atom line: it is replaced by 0.03")
@@ -2567,11 +2865,19 @@ def copied_line(v):
     return lines[n].strip() if n < len(lines) else None
 
 
+# The keyword before a title that a written file copies whole ("TITLE: 20.0
+# 49" of a pattern whose first line, its title, is "20.0 49").
+TITLE_KEYWORD = re.compile(r"^\s*(?:TITL|TITLE)(?:\s*[:=]\s*|\s+)", re.I)
+
+
 def same_text(line, copied):
     """Whether a written line is the varied line whole, as a program keeps a
     title: in any case (SHELX's TITL is written in capitals), blank runs as
-    one blank."""
-    return copied is not None and " ".join(line.split()).upper() == " ".join(copied.split()).upper()
+    one blank, after a title keyword of its own or none."""
+    if copied is None:
+        return False
+    want = " ".join(copied.split()).upper()
+    return " ".join(line.split()).upper() == want or " ".join(TITLE_KEYWORD.sub("", line, 1).split()).upper() == want
 
 
 def unreached_injection(v, o, baseline):
@@ -2676,7 +2982,7 @@ def changes(o, baseline):
 MADE_OR_REPLACED = re.compile(r"\b(?:created|made|written|saved|new|replaced|overwritten|updated|rewritten)\b", re.I)
 
 
-def again_change(o, first, baseline):
+def again_change(o, first, baseline, clock=None):
     """What a run done a second time in the folder its first run left
     (`first`) does otherwise: another status; a refusal that the first run
     has not (a line that says a file was replaced where the first said it
@@ -2730,7 +3036,7 @@ def again_change(o, first, baseline):
         if name in first.written or name not in o.texts:
             continue
         changed = numbers_changed(o.texts[name], first.texts[name],
-                                  baseline.texts.get(name) if baseline is not None else None)
+                                  baseline.texts.get(name) if baseline is not None else None, clock)
         if changed:
             return f"{name}: {changed}"
     return ""
@@ -2756,35 +3062,54 @@ MENU_STATE = re.compile(r'^\s*(?:menu|menutext)\b')
 VALUE_WORD = re.compile(r"(?<![\w.])\d+(?:\.\d+){2,}(?![\w.])|" + NUMBER.pattern + r"|(?<!\*)\*{2,}(?!\*)|(?<![\w.])[-+]?(?i:nan|inf(?:inity)?)(?!\w)")
 
 
-def own_masked(line):
-    """A line with the run's own numbers masked: its dates, times and run
-    counters, each one "T"; its other values stay."""
-    return RUN_OWN.sub("T", TIME_LIKE.sub("T", line))
+# A value of a line of a run done twice: a value of VALUE_WORD, or a value
+# a program writes for none ("?", "*" standing alone in its column).
+SHOWN_VALUE = re.compile(VALUE_WORD.pattern + r"|(?<!\S)[?*](?!\S)")
 
 
-def numbers_changed(text, first, other):
+def clock_lines(entry):
+    """The pattern of the lines of a program that are its own clock or date
+    lines (programs.CLOCK_LINES, the shared ones and the entry's
+    "clock_lines"), whose dates and times a run done twice masks; None for
+    an entry that names none."""
+    pats = list(program_table.SHARED_CLOCK_LINES) + list((entry or {}).get("clock_lines", []))
+    return re.compile("|".join(f"(?:{p})" for p in pats)) if pats else None
+
+
+def own_masked(line, clock=None):
+    """A line with the run's own numbers masked: its run counters, and, on
+    a clock or date line of the program (`clock`, clock_lines()), its dates
+    and times, each one "T"; its other values stay."""
+    if clock is not None and clock.search(line):
+        line = TIME_LIKE.sub("T", line)
+    return RUN_OWN.sub("T", line)
+
+
+def numbers_changed(text, first, other, clock=None):
     """The first line of a text of a run done twice (`text`, the screen or
     a listing) whose values are not those of the same line of the first
-    run (`first`): a number other, or a field of asterisks or a NaN where
-    the first has a number.  The lines are aligned by their forms with each
-    value masked; the dates, times and run counters of a line are masked
-    and its other values compared.  Left out: the lines whose values differ
-    between the first run and the unvaried run of another folder (`other`:
-    random draws), with the lines of their form, and the lines of the
-    menus' state."""
+    run (`first`): a number other, a value gone or one more, or a field of
+    asterisks, a "?", a lone "*" or a NaN where the first has a number.
+    The lines are paired by their words with the values taken out; the run
+    counters of a line, and the dates and times of a line that is one of
+    the program's clock or date lines (`clock`, clock_lines()), are masked
+    and its other values compared.  Left out: the lines whose values
+    differ between the first run and the unvaried run of another folder
+    (`other`: random draws), with the lines of their form, and the lines of
+    the menus' state."""
     import difflib
 
     def numbered(t):
         rows = []
         for ln in t.splitlines():
-            own = own_masked(ln)
-            if VALUE_WORD.search(own) and not MENU_STATE.search(ln):
-                rows.append((ln, own, VALUE_WORD.findall(own)))
+            own = own_masked(ln, clock)
+            if ln.strip() and not MENU_STATE.search(ln):
+                rows.append((ln, own, SHOWN_VALUE.findall(own)))
         return rows
     got, want = numbered(text), numbered(first)
 
     def form(row):
-        return masked(VALUE_WORD.sub("9", row[1]))
+        return masked(SHOWN_VALUE.sub(" ", row[1]))
 
     def pairs(a, b):
         m = difflib.SequenceMatcher(None, [form(x) for x in a], [form(x) for x in b], autojunk=False)
@@ -2796,7 +3121,8 @@ def numbers_changed(text, first, other):
         drawn = {line_form(b[1]) for b, c in pairs(want, numbered(other)) if b[2] != c[2]}
     for a, b in pairs(got, want):
         if a[2] != b[2] and line_form(b[1]) not in drawn:
-            return f"{a[0].strip()[:120]} (first run: {b[0].strip()[:120]})"
+            more = f"{len(a[2])} values, {len(b[2])} in the first run: " if len(a[2]) != len(b[2]) else ""
+            return f"{more}{a[0].strip()[:120]} (first run: {b[0].strip()[:120]})"
     return ""
 
 
@@ -3580,7 +3906,7 @@ def judge(entry, v, o, baseline):
     if o.children and o.status == 0 and not v.fixture.get("started", entry.get("started")):
         found.append(("child-running", f"still running after the end of the program: {o.children[0]}"))
     if vkind == "again":
-        change = again_change(o, o.first, baseline) if o.first is not None else ""
+        change = again_change(o, o.first, baseline, clock_lines(entry)) if o.first is not None else ""
         if change:
             found.append(("again-changed", change))
         return found
@@ -3709,7 +4035,14 @@ OWNING_ISSUES = {"162": "inputs", "163": "outputs", "164": "calculator and conso
                  "165": "windowed programs and both Vireos", "142": "speed",
                  "170": "the sweep's judgements", "171": "calculator and console programs",
                  "172": "windowed programs and both Vireos", "173": "hand-overs between programs",
-                 "178": "the judge at the last digit", "179": "the guards and ordinary work"}
+                 "178": "the judge at the last digit", "179": "the guards and ordinary work",
+                 "206": "the calculator's changes of setting", "207": "the calculator's symbols and files",
+                 "208": "names as the user gives them", "209": "names in the other programs",
+                 "210": "derived names in the other programs", "211": "every atom and its label",
+                 "212": "SHELX files' free variables and codes", "213": "pattern files cut in their last record",
+                 "214": "data files cut in their last record", "215": "Vireo-2006's exports and the system's reason",
+                 "216": "a map saved and run again", "217": "a job saved by one program and run by its partner",
+                 "218": "values saved with their digits"}
 
 
 def read_known(path):

@@ -377,6 +377,9 @@ class Judge(unittest.TestCase):
             # a title written back in capitals, its blank runs as one (SHELX's TITL)
             ("fx:a.txt:L1N1=inf", b"VECTOR (INF/2 0 0)  IN P 4/M\n1 2 3 4.0\n", []),
             ("fx:a.txt:L1N1=inf", b"VECTOR (INF/2 0 0) IN P 4\n1 2 3 4.0\n", ["nonfinite"]),
+            # after a title keyword of the written file (an export's "TITLE: ")
+            ("fx:a.txt:L1N1=inf", b"TITLE:  Vector (inf/2 0 0) in P 4/m\n1 2 3 4.0\n", []),
+            ("fx:a.txt:L1N1=inf", b"TITLE: Vector (inf/2 0 0)\n1 2 3 4.0\n", ["nonfinite"]),
         ]
         for vid, written, want in cases:
             with self.subTest(vid=vid, written=written):
@@ -781,7 +784,7 @@ class PlantedFaults(unittest.TestCase):
     def judged(self, script, mut, entry=None, want_outcome=False):
         entry = entry or self.console
         fx = self.fixture(script)
-        makers = dict(sweep.make_variants("fx", "in.txt", self.data))
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data, "in.txt" in fx.get("declares", [])))
         base = self.run_in(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", makers["fx:in.txt:orig"]))
         self.assertEqual(sweep.judge(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", None), base, None),
                          [], base.output)
@@ -1246,6 +1249,79 @@ class PlantedFaults(unittest.TestCase):
                 # (after a varied run, whose values are not the fixture's, the file is read for a refusal only)
                 self.assertEqual(sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx,
                                                  only={"out.cif"}), [])
+        # each atom's label and species as the input names them: a label one
+        # character short, another species, two atoms under one label are
+        # found; a label the writer lists as renamed on its screen is the
+        # name it lists
+        # (the renames listed are those of the SHELX names: a CIF keeps the label)
+        renames = ("echo '        . labels renamed (a SHELX name holds 4 characters, one for each atom):'; "
+                   "echo '          BA1 -> BA9'; ")
+        named = readers + [("*.ins", {"program": "r", "argv": ["-c", "cat {file}"]})]
+        for said, out, written, want in [
+                ("", "out.cif", cif, []),
+                ("", "out.cif", cif.replace("   BA1  Ba", "   BA   Ba"), ["round-trip-changed"]),
+                ("", "out.ins", cif.replace("   BA1  Ba", "   BA   Ba"), ["round-trip-changed"]),
+                ("", "out.cif", cif.replace("   BA1  Ba", "   BA1  Sr"), ["round-trip-changed"]),
+                ("", "out.cif", cif.replace("   TI1  Ti", "   BA1  Ti"), ["round-trip-changed"]),
+                (renames, "out.ins", cif.replace("   BA1  Ba", "   BA9  Ba"), []),
+                (renames, "out.ins", cif, ["round-trip-changed"]),
+                (renames, "out.cif", cif.replace("   BA1  Ba", "   BA9  Ba"), ["round-trip-changed"])]:
+            with self.subTest(said=said, out=out, written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif}, "vary": ["in.cif"],
+                      "argv": ["-c", said + f"cat > {out} << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("p", fx, "in.cif", "fx:in.cif:orig", lambda: cif.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, named, o, run, self.work, "p", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+        # the space group read back (the reader's list of its operators, its
+        # centring and its centre), as a set of operators, that of the input:
+        # a subgroup's symbol (no centre, or a centring lost) is found; the
+        # same group whose list shows the other operator of a pair is alike
+        group = ("   => SYMM(  1): %s   => SYMM(  2): -x,y+1/2,-z+1/2\n"
+                 "     .           Lattice type:   %s\n   =>          Centrosymmetry: %s\n")
+        centric = group % ("x,y,z", "P: { 000 }", "Centric (-1 at origin)")
+        grouped = [("*.cif", {"program": "r", "argv": ["-c", "cat {file}"], "group": ["-c", "cat {file}"]})]
+        for written, want in [(cif + centric, []),
+                              (cif + group % ("-x,-y,-z", "P: { 000 }", "Centric (-1 at origin)"), []),
+                              (cif + group % ("x,y,z", "P: { 000 }", "Acentric"), ["round-trip-changed"]),
+                              (cif + group % ("x,y,z", "C: { 000; 1/2 1/2 0 }+", "Centric (-1 at origin)"),
+                               ["round-trip-changed"]),
+                              (cif + "   => SYMM(  1): x,y,z\n     .           Lattice type:   P: { 000 }\n"
+                               "   =>          Centrosymmetry: Centric (-1 at origin)\n", ["round-trip-changed"])]:
+            with self.subTest(written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif + centric}, "vary": ["in.cif"],
+                      "argv": ["-c", "cat > out.cif << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("p", fx, "in.cif", "fx:in.cif:orig", lambda: (cif + centric).encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                o.read_back = sweep.read_back("/", {"r": reader}, grouped, o, run, self.work, "p", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
+        # the calculator's QBF is read back by the calculator, as a structure
+        # file: a QBF it refuses (a line of the scene's grammar for SPGR) is
+        # found; Plover's job of that name is another layout
+        spec = sweep.reader_of(sweep.program_table.READERS, "out_CIF.QBF", "tessor")
+        self.assertEqual((spec or {}).get("program"), "tessor")
+        self.assertEqual(sweep.carried(None, "out_CIF.QBF"), "structure")
+        self.assertIsNone(sweep.reader_of(sweep.program_table.READERS, "job.qbf", "plover"))
+        refuses = ("grep -q '^SPACEG' {file} && { echo '{file}, line 2: Unknown keyword: SPACEG'; exit 1; }; "
+                   "sed -n 's/^#//p' {file}")
+        qbf = "CELL 5.6393 5.6393 4.0100 90 90 90\nGROUP\n" + "".join("#" + ln + "\n" for ln in cif.splitlines())
+        for written, want in [(qbf.replace("GROUP", "SPGR P m m m"), []),
+                              (qbf.replace("GROUP", "SPACEG P m m m"), ["round-trip-refused"])]:
+            with self.subTest(written=written):
+                fx = {"id": "fx", "files": {"in.cif": "text:" + cif}, "vary": ["in.cif"],
+                      "argv": ["-c", "cat > out_CIF.QBF << 'EOF'\n" + written + "EOF\n"]}
+                v = sweep.Variant("tessor", fx, "in.cif", "fx:in.cif:orig", lambda: cif.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", entry, v, run)
+                readers = [("*.QBF", dict(spec, program="r", argv=["-c", refuses], group=[])),
+                           ("*.cif", {"program": "r", "argv": ["-c", "cat {file}"]})]
+                o.read_back = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "tessor", fx)
+                kinds = [k for k, _ in sweep.judge(entry, v, o, None) if k != "fixture-unread"]
+                self.assertEqual(kinds, want, o.read_back)
         # a reader that finds the file named inside among those written with it
         readers = [("a.dat", {"program": "r", "argv": ["-c", "f=$(cut -d' ' -f2 {file}); grep -q 2 \"$f\" || exit 1"]})]
         fx = self.fixture('printf "1 b.dat\\n" > a.dat; printf "2\\n" > b.dat')
@@ -1318,6 +1394,40 @@ class PlantedFaults(unittest.TestCase):
                 readers = [("*.int", dict(spec, argv=["-c", read]))]
                 got = sweep.read_back("/", {"r": reader}, readers, o, run, self.work, "p", fx)
                 self.assertEqual([g[0] for g in got], want, got)
+
+    def test_an_xys_export_holds_the_pattern_read(self):
+        # Vireo-2006's XYS export: every point, intensity and sigma of the
+        # pattern the run read, at half a unit of the digit written (and of
+        # the sixth significant digit or the input's last, the coarser);
+        # where the input has no sigma, the counting sigma (the square root
+        # of the intensity, at least 1)
+        import tempfile
+        head = "XYDATA\nTITLE: g\n! File saved\n! File name: out.xys\n! Scattering variable: Distance\n! r G\n"
+        gr = head + "1.0000 -0.000859 0.000043\n1.0100 10.115005 0.028813\n1.0200 0.000000 0.001000\n"
+        counts = "19.9143 31\n19.9530 0.25\n"
+        rows = [(gr, "1.0000 -0.000859 0.000043\n1.0100 10.1150 0.028813\n1.0200 0.0000 0.0010\n", []),
+                # the sigma square-rooted
+                (gr, "1.0000 -0.000859 0.00655744\n1.0100 10.1150 0.169744\n1.0200 0.0000 0.0316228\n",
+                 ["round-trip-changed"]),
+                # G kept to four decimals
+                (gr, "1.0000 -0.0009 0.0000\n1.0100 10.1150 0.0288\n1.0200 0.0000 0.0010\n", ["round-trip-changed"]),
+                # an ordinate one unit off in its sixth digit
+                (gr, "1.0000 -0.000859 0.000043\n1.0100 10.1151 0.028813\n1.0200 0.0000 0.0010\n",
+                 ["round-trip-changed"]),
+                (gr, "1.0000 -0.000859 0.000043\n1.0100 10.1150 0.028813\n", ["round-trip-changed"]),
+                (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500 1.0000\n", []),
+                (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500 0.5\n", ["round-trip-changed"]),
+                (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500\n", ["round-trip-changed"])]
+        for pattern, written, want in rows:
+            with self.subTest(pattern=pattern, written=written):
+                fx = {"id": "fx", "files": {"in.xys": "text:" + pattern}, "vary": ["in.xys"],
+                      "argv": ["-c", "cat > out.xys << 'EOF'\n" + head + written + "EOF\n"]}
+                v = sweep.Variant("vireo-2006", fx, "in.xys", "fx:in.xys:orig", lambda: pattern.encode())
+                run = tempfile.mkdtemp(dir=self.work)
+                o = sweep.run_variant("/", self.console, v, run)
+                # (judged as the fixture that opens in.xys on its command line)
+                got = sweep.rewritten("/", {}, [], o, run, self.work, "vireo-2006", dict(fx, argv=["in.xys"]))
+                self.assertEqual([sweep.round_trip_kind(w) for _, _, w in got], want, got)
 
     def test_a_run_that_destroys_its_input(self):
         # whatever its status: emptied, deleted, cut; rewritten whole it is kept
@@ -1422,6 +1532,42 @@ class PlantedFaults(unittest.TestCase):
         data = sweep.fixture_file_bytes(fx, "quarter.den")
         cut = dict(sweep.make_variants("mem_map", "quarter.den", data))["mem_map:quarter.den:cut3"]()
         self.assertTrue(data.startswith(cut) and b"\n" in data[len(cut):] and data.rfind(b"\n", 0, len(data) - 1) < len(cut))
+
+    def test_a_declared_file_cut_in_its_last_record(self):
+        # a reader that sums what it finds and says nothing of a count short
+        # by its last field, or by its last record, is found: the cuts inside
+        # the last field of the last record and just after the line before it
+        self.data = b"4 values\n1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n"
+        summed = "awk 'NR>1{for(i=1;i<=NF;i++)s+=$i} END{print \"sum\", s}' in.txt; " + self.good
+        self.extra = {"declares": ["in.txt"]}
+        for mut in ("cut4", "cut5"):
+            with self.subTest(mut=mut):
+                self.assertEqual(self.judged(summed, mut), ["cut-taken"])
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data, True))
+        self.assertEqual(makers["fx:in.txt:cut4"](), self.data[:-2])
+        self.assertEqual(makers["fx:in.txt:cut5"](), self.data[:-6])
+        # every fixture whose file declares its size (the table's and the
+        # fixtures' own) is cut so: inside the last field of its last line
+        # that holds a number, and at that line's start (a head variant
+        # where one cuts there)
+        seen = 0
+        for prog, entry in sweep.program_table.PROGRAMS.items():
+            for fx in entry["fixtures"]:
+                for fname in fx.get("declares", []):
+                    if fname not in fx.get("files", {}):
+                        continue
+                    data = sweep.fixture_file_bytes(fx, fname)
+                    lines = sweep.split_lines(data.decode("latin-1"))
+                    i = max(j for j, ln in enumerate(lines) if sweep.NUMBER.search(ln.rstrip("\r\n")))
+                    start = len("".join(lines[:i]).encode("latin-1"))
+                    field = list(sweep.NUMBER.finditer(lines[i].rstrip("\r\n")))[-1]
+                    cuts = {len(v.data) for v in sweep.all_variants(prog, {"fixtures": [fx]})
+                            if v.fname == fname and re.search(r":(?:cut\d+|head\d+)$", v.vid)}
+                    with self.subTest(program=prog, fixture=fx["id"], file=fname):
+                        self.assertTrue(any(start + field.start() <= c < start + field.end() for c in cuts), cuts)
+                        self.assertTrue(start == 0 or start in cuts, cuts)
+                    seen += 1
+        self.assertGreater(seen, 40)
 
     def test_outputs_named_by_a_line_with_bytes_that_are_no_utf8(self):
         # the outputs named after line 1 ("12.dat"): a Latin-1 byte there
@@ -1604,6 +1750,9 @@ class PlantedFaults(unittest.TestCase):
         drawn = (f'n=$(cat {count} 2>/dev/null || echo 0); echo $((n + 1)) > {count}; '
                  '[ $n = 0 ] && d=-1.5 || d=1.5; printf "1 %s\\n" $d > a.dat')
         self.extra = {"listings": ["*.lst"]}
+        # (the stand-in's own clock and date lines, as a program's entry names them)
+        clocked = dict(self.console, clock_lines=[r"^run number \d+, at", r"^[Ss]tarted ", r"CALCULATION TIME :",
+                                                  r"CPU-seconds:", r"^(?:Mon|Tuesday)\b"])
         for script, want in (
                 (save, []),
                 ('[ -e a.dat ] && { echo "The output file a.dat would replace the input file a.dat"; exit 1; }; ' + save,
@@ -1653,10 +1802,24 @@ class PlantedFaults(unittest.TestCase):
                  'echo "Date: 0$n/01/2027  Time: 1$n:20:25.12$n; Date:0$n-01-2027 Time:1$n:2$n"; '
                  'echo "CALCULATION TIME : 0.12$n SEC"; '
                  'echo "             CPU-seconds:           0.0$n"; echo "the ${n}nd run: 8 reflections"; '
-                 '[ $n = 1 ] && echo "Mon 4 January 2027 10:05 PM" || echo "Tuesday, 5 January 2027 10:06 PM"', [])):
+                 '[ $n = 1 ] && echo "Mon 4 January 2027 10:05 PM" || echo "Tuesday, 5 January 2027 10:06 PM"', []),
+                # the lines are paired by their words, the values out: a value
+                # gone, a "?" or a lone "*" for a value, one value of three
+                # gone, are found; a time is masked on the program's clock
+                # lines only: a time of a step, a ratio, a month's name before
+                # a number and minutes elsewhere are values
+                ('[ -e a.dat ] && r= || r=1.01; ' + save + 'echo "R_int (%) = $r"', ["again-changed"]),
+                ('[ -e a.dat ] && r="?" || r=0.0351; ' + save + 'echo "R1 = $r for 8 reflections" > r.lst',
+                 ["again-changed"]),
+                ('[ -e a.dat ] && c= || c=7.3; ' + save + 'echo "cell: 5.1 6.2 $c"', ["again-changed"]),
+                ('[ -e a.dat ] && v="*" || v=12.5; ' + save + 'echo "   1   2   3   $v" > r.lst', ["again-changed"]),
+                ('[ -e a.dat ] && n=2.5 || n=2.0; ' + save + 'echo "Step time: $n s"', ["again-changed"]),
+                ('[ -e a.dat ] && n=6 || n=5; ' + save + 'echo "mixing ratio 1:2$n"', ["again-changed"]),
+                ('[ -e a.dat ] && n=3 || n=2; ' + save + 'echo "Dec 1$n  May $n"', ["again-changed"]),
+                ('[ -e a.dat ] && n=3 || n=2; ' + save + 'echo "counted for 1$n.5 min"', ["again-changed"])):
             with self.subTest(script=script):
                 os.path.exists(count) and os.remove(count)
-                self.assertEqual(self.judged(script, "!again"), want)
+                self.assertEqual(self.judged(script, "!again", clocked), want)
         self.extra = {}
         # where the questions differ, the fixture gives the second run's queue:
         # a windowed program that asks before it replaces its file
@@ -1891,11 +2054,16 @@ class Main(unittest.TestCase):
         cell, atoms = sweep.structure_values(
             "    > ATOM: N3      N     0.22193  0.43032  0.12983  1.68257  0.50000\n"
             "    > ATOM: C1      C  1000.00000  0.45735-999.50000  0.00000  1.00000\n"
+            # (a keyword's atom, of six decimals)
+            "    > ATOM: AL1       AL  0.352170-999.647830  0.352160  0.236900   1.0000      m =   4\n"
+            "    > ATOM: O1         O  0.5562401000.000000  0.250000  0.276300   1.0000      m =   6\n"
             "    > CELL PARAMETERS:     6.9196   14.5749    9.7248   90.0000   90.6370   90.0000\n")
         self.assertEqual([x for x, _ in cell], [6.9196, 14.5749, 9.7248, 90.0, 90.637, 90.0])
         self.assertEqual([(label, [round(x, 5) for x, _ in a]) for label, a, _ in atoms],
                          [("N3", [0.22193, 0.43032, 0.12983, 0.5, 0.02131]),
-                          ("C1", [1000.0, 0.45735, -999.5, 1.0, 0.0])])
+                          ("C1", [1000.0, 0.45735, -999.5, 1.0, 0.0]),
+                          ("AL1", [0.35217, -999.64783, 0.35216, 1.0, 0.003]),
+                          ("O1", [0.55624, 1000.0, 0.25, 1.0, 0.0035])])
 
     def test_an_id_the_table_does_not_make(self):
         # a line outside the sample of a long file, another program's fixture, a name of no run
