@@ -647,15 +647,22 @@ std::string element_of(std::string_view type, std::string_view label) {
 }
 
 // The k-th name offered to an atom of element e (k from 0), blank past the
-// last: e and 1 to 99 for an element of two letters; then, for its first
+// last.  The element's symbol stays at the head while four characters
+// allow it: for an element of two letters, e and 1 to 99, then e, a letter
+// and a letter or digit, then e, a digit and a letter; then, for its first
 // letter and after it every other letter, that letter and 1 to 999, then
-// that letter, a letter and two digits.  Each holds a digit, so that none
-// is an instruction.
+// that letter, a letter and two digits.  A name that is an instruction
+// ("CoNN") is passed over by the caller.
 std::string offered_name(const std::string& e, int k) {
   constexpr int per_letter = 999 + 26 * 100;
   if (e.size() == 2) {
     if (k < 99) return e + std::to_string(k + 1);
     k -= 99;
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", tails = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (k < 26 * 36) return e + letters[static_cast<std::size_t>(k / 36)] + tails[static_cast<std::size_t>(k % 36)];
+    k -= 26 * 36;
+    if (k < 10 * 26) return e + tails[static_cast<std::size_t>(k / 26)] + letters[static_cast<std::size_t>(k % 26)];
+    k -= 10 * 26;
   }
   const int which = k / per_letter, r = k % per_letter;
   if (which >= 26) return {};
@@ -679,24 +686,31 @@ std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, s
   const std::size_t n = labels.size();
   std::vector<std::string> names(n);
   std::vector<char> named(n, 0);
-  std::set<std::string> taken;          // the names given, in upper case
-  std::map<std::string, int> cuts;      // the cuts of the long labels, in upper case, and their count
+  std::map<std::string, int> held;  // each label, in upper case, and the count of atoms that hold it
+  std::map<std::string, int> cuts;  // the cuts of the long labels, in upper case, and their count
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view l = brtl::trim(labels[i]);
-    if (l.size() <= 4) {
+    ++held[brtl::upper(l)];
+    if (l.size() > 4) ++cuts[brtl::upper(l.substr(0, 4))];
+  }
+  std::set<std::string> taken;  // the names given, in upper case
+  // A label that is a name and that no other atom holds is kept.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view l = brtl::trim(labels[i]);
+    const std::string key = brtl::upper(l);
+    if (is_shelx_name(l) && held[key] == 1) {
       names[i] = std::string(l);
       named[i] = 1;
-      taken.insert(brtl::upper(l));
-    } else {
-      ++cuts[brtl::upper(l.substr(0, 4))];
+      taken.insert(key);
     }
   }
-  // A cut that no other atom's label meets, and that is a name, is kept.
+  // A cut that no other atom's label or cut meets, and that is a name, is kept.
   for (std::size_t i = 0; i < n; ++i) {
-    if (named[i]) continue;
-    const std::string cut(brtl::trim(labels[i]).substr(0, 4));
+    const std::string_view l = brtl::trim(labels[i]);
+    if (named[i] || l.size() <= 4) continue;
+    const std::string cut(l.substr(0, 4));
     const std::string key = brtl::upper(cut);
-    if (is_shelx_name(cut) && cuts[key] == 1 && !taken.count(key)) {
+    if (is_shelx_name(cut) && cuts[key] == 1 && !held.count(key) && !taken.count(key)) {
       names[i] = cut;
       named[i] = 1;
       taken.insert(key);
@@ -713,7 +727,7 @@ std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, s
         names[i] = std::string(brtl::trim(labels[i]).substr(0, 4));
         break;
       }
-      if (taken.insert(brtl::upper(c)).second) {
+      if (is_shelx_name(c) && taken.insert(brtl::upper(c)).second) {
         names[i] = c;
         ++k;
         break;

@@ -103,13 +103,16 @@ inline std::string_view shelx_title(std::string_view title, std::size_t head_wid
 
 // The names of atoms in a SHELX file, whose readers take a name of at most
 // four characters (letters, digits and "'", beginning with a letter; case
-// does not count): a label of four characters or fewer is kept as it is;
-// a longer one is cut to four where that cut is such a name, no
-// instruction, and no other atom's name, else it becomes the element (the
-// first letters of its type, or of the label) and a running number that
-// no other atom holds ("Al1_10_1" and "Al1_10_2" become "Al1" and "Al2";
-// past "Al99" the element's first letter, then that letter, a letter and
-// two digits).  `types` holds the type of each label (missing ones blank).
+// does not count): a label that is such a name, no instruction, and that
+// no other atom holds is kept as it is; a longer one is cut to four where
+// that cut is such a name and no other atom's label or cut; any other
+// (a digit first, an underscore, two atoms of one label, "O1a" beside
+// "O1A") becomes the element (the first letters of its type, or of the
+// label) and a running number that no other atom holds ("Al1_10_1" and
+// "Al1_10_2" become "Al1" and "Al2"; past "Cl99" the symbol, a letter and
+// a letter or digit, then the symbol, a digit and a letter; past "O999"
+// the letter, a letter and two digits).  `types` holds the type of each
+// label (missing ones blank).
 std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, std::span<const std::string> types);
 
 void Write_SHX_Template(std::string_view filename, int code, std::string_view title, float lambda, int z,

@@ -667,16 +667,22 @@ TEST(ShelxStructure, AFileCutBeforeItsEndLineIsNoticed) {
 }
 
 // The names of atoms in a SHELX file: four characters at most, each atom
-// its own (case aside).  A label of four or fewer is kept; a longer one is
-// cut to four where no other cut or kept label meets it and the cut is a
-// name (a letter first; letters, digits and "'"; no instruction), else the
-// element and the first free running number.
+// its own (case aside).  A label that is such a name (a letter first;
+// letters, digits and "'"; no instruction) and that no other atom holds is
+// kept; a longer one is cut to four where no other label or cut meets it
+// and the cut is a name; any other becomes the element and the first free
+// running number, whatever its length (a digit first, SHELX's residue
+// underscore, two atoms of one name).
 TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
   struct Case {
     const char* what;
     std::vector<std::string> labels, types, names;
   } cases[] = {
-      {"short, kept", {"Al1", "O1", "O1'", "C1_2"}, {"Al", "O", "O", "C"}, {"Al1", "O1", "O1'", "C1_2"}},
+      {"short, kept", {"Al1", "O1", "O1'", "C12A"}, {"Al", "O", "O", "C"}, {"Al1", "O1", "O1'", "C12A"}},
+      {"short ones SHELX refuses", {"1O", "C1_a", "O1*", "H1_a"}, {"O", "C", "O", "H"}, {"O1", "C1", "O2", "H1"}},
+      {"one name to SHELX, case aside", {"O1a", "O1A", "O1"}, {"O", "O", "O"}, {"O2", "O3", "O1"}},
+      {"labels repeated in P 1", {"NA1", "CL2", "NA1", "CL2"}, {"Na", "Cl", "Na", "Cl"}, {"Na1", "Cl1", "Na2", "Cl2"}},
+      {"parentheses", {"C(1)", "C(2)", "C(10)", "O(1)"}, {"C", "C", "C", "O"}, {"C1", "C2", "C3", "O1"}},
       {"cut, no other alike", {"Sodium1", "Chlorine1"}, {"Na", "Cl"}, {"Sodi", "Chlo"}},
       {"cuts that meet", {"Ab12x", "Ab12y"}, {"O", "O"}, {"O1", "O2"}},
       {"a cut with an underscore", {"Na1_site", "Cl1_site"}, {"Na", "Cl"}, {"Na1", "Cl1"}},
@@ -692,10 +698,12 @@ TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(shelx_atom_names(c.labels, c.types), c.names);
   }
-  // Past Al99 the first letter, then that letter, a letter and two digits:
-  // 1200 atoms each under a name of its own.
+  // Past Cl99 the symbol, a letter and a letter or digit, then the symbol,
+  // a digit and a letter (it stays at the head); past O999 that letter, a
+  // letter and two digits: 1200 atoms each under a name of its own, which
+  // begins with its element's symbol.
   for (const auto& [type, count, at_100, last] :
-       {std::tuple{"Al", 150, "A1", "A51"}, std::tuple{"O", 1200, "OA00", "OC00"}}) {
+       {std::tuple{"Cl", 1200, "ClA0", "Cl6I"}, std::tuple{"O", 1200, "OA00", "OC00"}}) {
     std::vector<std::string> labels, types;
     for (int i = 1; i <= count; ++i) {
       labels.push_back(std::string(type) + "_site_" + std::to_string(i));
@@ -706,9 +714,10 @@ TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
     std::set<std::string> seen;
     for (const std::string& n : names) {
       EXPECT_LE(n.size(), 4u) << n;
+      EXPECT_EQ(n.rfind(type, 0), 0u) << n;
       EXPECT_TRUE(seen.insert(brtl::upper(n)).second) << n;
     }
-    EXPECT_EQ(names[type == std::string("Al") ? 99 : 999], at_100);
+    EXPECT_EQ(names[type == std::string("Cl") ? 99 : 999], at_100);
     EXPECT_EQ(names.back(), last);
   }
 }
