@@ -51,17 +51,23 @@ void Read_SHX_Symm(std::span<const std::string> lines, int& first, int last, int
 // counts are stored; n_sp counts the names found.
 void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, int& n_sp,
                       std::span<std::string> species, std::span<float>* counts = nullptr);
-// "FVAR": the count of numbers and the first fvar.size() of them (elements
-// after the last number 0); without FVAR 1 and every element 1.0.
+// "FVAR": every FVAR instruction, each continued over its "=" lines, in
+// order: the count of free variables they define and the first fvar.size()
+// of them (elements after the last number 0); without FVAR 1 and every
+// element 1.0.  `first` is left at the first FVAR line.
 void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar);
 
 // The atom lines of first..last: "=" continuations joined; lines whose first
 // word is a SHELX instruction (REM, AFIX, PART, SUMP, DFIX, ...) are never
 // atoms; the scan stops at END.  Forms: label sfac x y z [sof [U [peak]]] and
 // label sfac x y z sof U11 U22 U33 U23 U13 U12 (on one line or continued).
-// Fixed coordinates and occupancies (+10) and free variables (sof 10m+p:
-// p x fv(m); -(10m+p): p x (1 - fv(m))) are decoded; riding atoms (U -0.5 to
-// -5) get that multiple of the Ueq of the last non-hydrogen atom before them.
+// Fixed coordinates, occupancies and displacements (+10; a U_ij -10) and
+// free variables (an occupancy or a U of 10m+p: p x fv(m); -(10m+p):
+// p x (1 - fv(m))) are decoded; riding atoms (Uiso -0.5 to -5) get that
+// multiple of the Ueq of the last non-hydrogen atom before them.  n_fvar is
+// the count of free variables the file defines, fvar.size() the reader's
+// bound: a code of a free variable past the bound or not defined, and a U
+// decoded beyond +-10 A^2, are refused with the line.
 // Failures: " Read_SHX_Atoms: atom <label> has the scattering-factor number
 // <k>; the SFAC lines hold <n> species"; an item of an atom line that is no
 // finite number (nan, inf, 1e39) or lies beyond its bound, named with the

@@ -118,20 +118,18 @@ TEST(ShelxStructure, RealResultFile) {
 TEST(ShelxStructure, AtomLineForms) {
   const Read r = read_shx(with({"FVAR 0.5 0.3", "REM C9 1 0.1 0.2 0.3", "AFIX 137", "SUMP 1 0.0001 1 2 1 3",
                                 "DFIX 1.54 C1 C2", "C1 1 0.1234 0.5678 10.25000 11.00000 0.0234",
-                                "C2 1 0.1 0.2 0.3 21.0 0.02", "C3 1 0.1 0.2 0.3 30.5 0.02",
-                                "C4 1 0.1 0.2 0.3 -21.0 0.02", "N1 3 0.1 0.2 0.3 11 0.01 0.02 =", "   0.03 0.004 0.005 0.006",
+                                "C2 1 0.1 0.2 0.3 21.0 0.02", "C4 1 0.1 0.2 0.3 -21.0 0.02", "N1 3 0.1 0.2 0.3 11 0.01 0.02 =", "   0.03 0.004 0.005 0.006",
                                 "O1 4 0.1 0.2 0.3 11 0.01 0.02 0.03 =", "  0.004 0.005 0.006",
                                 "O2 4 0.1 0.2 0.3 11 0.01 0.02 0.03 0.004 0.005 0.006",
                                 "Q1 1 0.5 0.5 0.5 11.0 0.05 1.23", "C5 1 0.1 0.2", "HKLF 4", "END", "C6 1 0 0 0"}));
   ASSERT_FALSE(err_form) << msg();
-  ASSERT_EQ(r.atoms.Atom_Count, 8);
+  ASSERT_EQ(r.atoms.Atom_Count, 7);
   const auto& c1 = r.atom("C1");
   EXPECT_FLOAT_EQ(c1.Coords[2], 0.25f);
   EXPECT_FLOAT_EQ(c1.Occ, 1.0f);
   EXPECT_FLOAT_EQ(c1.Uequiv, 0.0234f);
   EXPECT_FLOAT_EQ(c1.Biso, 78.95683f * 0.0234f);
   EXPECT_FLOAT_EQ(r.atom("C2").Occ, 0.3f);
-  EXPECT_FLOAT_EQ(r.atom("C3").Occ, 30.5f);  // free variable 3 not defined
   EXPECT_FLOAT_EQ(r.atom("C4").Occ, 0.7f);   // 1 - fv(2)
   for (const char* l : {"N1", "O1", "O2"}) {
     const auto& a = r.atom(l);
@@ -144,9 +142,17 @@ TEST(ShelxStructure, AtomLineForms) {
   EXPECT_EQ(r.atom("Q1").Chem_Symbol, "C");  // residual peak: an atom
   EXPECT_EQ(r.atoms.Atoms.back().Label, "Q1");
 
-  // Free variables with FVAR 0.5 alone: 21 is left as written.
+  // Free variables with FVAR 0.5 alone: 21 names free variable 2, which
+  // the file does not define; the atom is refused with its line (it was
+  // kept as an occupancy of 21).
+  init_err_form();
   const Read s = read_shx(with({"FVAR 0.5", "C2 1 0.1 0.2 0.3 21.0 0.02"}));
-  EXPECT_FLOAT_EQ(s.atom("C2").Occ, 21.0f);
+  EXPECT_TRUE(err_form);
+  EXPECT_NE(msg().find(", atom C2: the occupancy 21 refers to free variable 2, which the file does not define (1 free "
+                       "variable)"),
+            std::string::npos)
+      << msg();
+  init_err_form();
 }
 
 TEST(ShelxStructure, GroupsAndCapacities) {
@@ -529,7 +535,7 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
     if (c.line > 0) EXPECT_FLOAT_EQ(r.cell.Cell[0], 5.0f);
   }
   // Zero stands for no wavelength; codes of fixed values stay accepted.
-  write_file("good.ins", with({"FVAR 1.0", "C0 1 10.1 0.2 0.3 11 -1.2", "C1 1 0.1 0.2 0.3 21.0 10.05", "END"},
+  write_file("good.ins", with({"FVAR 1.0 0.5", "C0 1 10.1 0.2 0.3 11 -1.2", "C1 1 0.1 0.2 0.3 21.0 10.05", "END"},
                               {"TITL t", "CELL 0 10 11 12 90 100 90", "LATT 1", "SFAC C", "UNIT 4"}));
   init_err_form();
   Read r;
