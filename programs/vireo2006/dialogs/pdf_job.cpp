@@ -1,6 +1,8 @@
 #include "dialogs/pdf_job.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "BRTL_Atom_TypeDef_records.h"
@@ -49,6 +51,9 @@ struct JobState {
   // and how many of its atoms the atoms panel shows.
   std::string put_cell, put_spg, put_atoms;
   int atoms_shown = 0, atoms_held = 0;
+  // Why the atoms panel was last not read ("" when it was, or for a reason
+  // of the library's).
+  std::string panel_fault;
 };
 
 // The panel bound of the atoms panel's text.
@@ -96,6 +101,10 @@ constexpr Import imports[] = {
 
 std::string f94(float v) { return brtl::fmt::edit_f(v, 9, 4); }
 std::string f95(float v) { return brtl::fmt::edit_f(v, 9, 5); }
+// A value of an atom line of the panel: a blank, then the value in F9.5,
+// or whole where that field cannot hold it (a B of 1000): a value that
+// fills its field (111.00000) is not glued to the one before it.
+std::string panel_value(float v) { return " " + brtl::fmt::whole_field(v, 9, 5); }
 
 bool library_error() {
   return BRTL_IO_Formats::err_form || CS::err_symm || CM::err_crys || AT::err_atom;
@@ -237,8 +246,8 @@ void Put_Structure_Panels(std::string& cell, std::string& space_group, std::stri
   for (int i = 0; i < held; ++i) {
     const AT::ATOM_TYPE& a = st.atoms.Atoms[static_cast<std::size_t>(i)];
     std::string line = "Atom " + std::string(a.Label.trimmed()) + "  " + std::string(a.Chem_Symbol.view()) + "  ";
-    for (int k = 0; k < 3; ++k) line += f95(a.Coords[k]);
-    line += f95(a.Biso) + f95(a.Occ) + "\r\n";
+    for (int k = 0; k < 3; ++k) line += panel_value(a.Coords[k]);
+    line += panel_value(a.Biso) + panel_value(a.Occ) + "\r\n";
     if (std::string_view(a.Thermal_Kind.trimmed()) == "aniso") {
       line += std::string(a.Aniso_Kind.view()) + "    ";
       for (float u : a.Aniso) line += brtl::fmt::edit_f(u, 12, 6);
@@ -283,14 +292,31 @@ bool read_cell_and_group(std::string_view cell, std::string_view space_group, St
 
 void Get_Structure_Panels(std::string_view cell, std::string_view space_group, std::string_view atoms, bool& ok) {
   ok = false;
+  state().panel_fault.clear();
   Structure st;
   if (!read_cell_and_group(cell, space_group, st)) return;
   std::vector<std::string> lines;
   int count = 0;
   Split_Panel_Lines(atoms, lines, count);
   int n = 0;
-  for (const auto& l : lines)
-    if (brtl::upper(l.substr(0, 4)) == "ATOM") ++n;
+  for (const auto& l : lines) {
+    if (brtl::upper(l.substr(0, 4)) != "ATOM") continue;
+    ++n;
+    // Each value of the line (x, y, z, B, occupancy after the label and
+    // the species) one number, as its field holds it: two values run
+    // together ("3.94784111.00000") read as another number.
+    std::istringstream in(l);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    for (std::size_t k = 3; k < w.size() && k < 8; ++k) {
+      char* end = nullptr;
+      const double v = std::strtod(w[k].c_str(), &end);
+      if (end == w[k].c_str() + w[k].size() && std::isfinite(v)) continue;
+      state().panel_fault = "Atom " + (w.size() > 1 ? w[1] : std::string()) + " of the atoms panel: '" + w[k] +
+                            "' is no value its field holds (two values run together?)";
+      return;
+    }
+  }
   if (n == 0) return;
   int status = 0;
   AT::Allocate_Atom_List(n, st.atoms, &status);
@@ -357,7 +383,8 @@ void Prepare_Pdf_Job(std::string& file, int& status) {
       Get_Structure_Panels(cell, spg, atoms, ok);
     }
     if (!ok) {
-      BRTL_IO_Messages::Show_Error_Message("Error reading the atoms panel!");
+      BRTL_IO_Messages::Show_Error_Message(s.panel_fault.empty() ? std::string("Error reading the atoms panel!")
+                                                                 : s.panel_fault);
       continue;
     }
     if (s.output.empty() || !write_job(s.output, imported)) continue;
