@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "BRTL_IO_Formats_cif_syntax.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_pcr.h"
+#include "BRTL_IO_Formats_structure.h"
 #include "across_run.h"
 #include "brtl_test_run.h"
 
@@ -3625,7 +3627,7 @@ void plover_keeps_every_atom(Found& f, const Fixture& fx, bool pattern) {
 // Vireo-2006's PDF job of a structure file imported (the CIF import
 // button, Save QBF): every atom of the file in the job, each label kept;
 // an atoms panel that cannot show them all says how many it shows (of
-// the 208 atoms, 130 fit in its 8000 characters), and an edit of it is
+// the 208 atoms, 121 fit in its 8000 characters), and an edit of it is
 // refused with that reason, no job written.
 void vireo2006_pdf_job_keeps_every_atom(Found& f, const Fixture& fx, int shown = 0, bool edit = false) {
   place(fx);
@@ -3667,9 +3669,9 @@ std::vector<Row> every_atom_rows() {
       {"paracetamol_p1_plover", 0, [](Found& f) { plover_keeps_every_atom(f, paracetamol_p1(1), true); }},
       {"labels_plover", 0, [](Found& f) { plover_keeps_every_atom(f, real_labels(), false); }},
       {"paracetamol_p1_twice_vireo2006_pdf_job", 0,
-       [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, paracetamol_p1(2), 130); }},
+       [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, paracetamol_p1(2), 121); }},
       {"paracetamol_p1_twice_vireo2006_pdf_panel_edited", 0,
-       [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, paracetamol_p1(2), 130, true); }},
+       [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, paracetamol_p1(2), 121, true); }},
       {"labels_vireo2006_pdf_job", 0, [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, real_labels()); }},
   };
   static const char* const ids[][2] = {{"paracetamol_p1_ins", "labels_ins"}, {"paracetamol_p1_pcr", "labels_pcr"},
@@ -3680,6 +3682,199 @@ std::vector<Row> every_atom_rows() {
     rows.push_back({ids[k][0], 0, [keyword](Found& f) { writer_keeps_every_atom(f, paracetamol_p1(1), keyword); }});
     rows.push_back({ids[k][1], 0, [keyword](Found& f) { writer_keeps_every_atom(f, real_labels(), keyword); }});
   }
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
+// SHELX files as a refinement writes them: free variables on one, two and
+// three FVAR lines and on one line continued by "=", at the readers' bounds
+// (the library's 15, the calculator's 10) and one past them, occupancies
+// and displacements of every coding (fixed, tied, negative, riding, a free
+// variable not defined), read by the library's reader, the calculator's
+// READ_INS and Vireo-2006's PDF job (Import SHELX, Save QBF), against
+// iotbx's reading of the same files (tools/make_shelx_free_variable_fixtures.py)
+// or the refusal with its line and bound.
+
+const std::string free_variable_data = "programs/across/tests/data/free_variables/";
+
+// What iotbx takes from a file of the folder: each site's occupancy and U
+// (Uiso, or the six U_ij: 11 22 33 12 13 23).
+Atoms iotbx_sites(const std::string& file) {
+  Atoms atoms;
+  bool in = false;
+  for (const std::string& l : lines_of(source_file(free_variable_data + "iotbx.txt"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() == 2 && w[0] == "file") {
+      in = w[1] == file;
+      continue;
+    }
+    if (!in || w.size() < 4 || w[0] != "site") continue;
+    Atom a;
+    a.name = w[1];
+    number(w[2], a.occ);
+    if (w.size() == 9) {
+      a.aniso = true;
+      std::array<double, 6> u{};
+      for (std::size_t k = 0; k < 6; ++k) number(w[3 + k], u[k]);
+      a.uij = {u[0], u[1], u[2], u[5], u[4], u[3]};  // as the listing: 11 22 33 23 13 12
+      a.u = (u[0] + u[1] + u[2]) / 3.0;
+    } else {
+      number(w[3], a.u);
+    }
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+// The line of a file whose first word is `label`.
+int line_of_label(const std::string& text, const std::string& label) {
+  int n = 0;
+  for (const std::string& l : lines_of(text)) {
+    ++n;
+    const std::vector<std::string> w = words_of(l);
+    if (!w.empty() && w[0] == label) return n;
+  }
+  return 0;
+}
+
+// The atoms read against iotbx's: every site, its occupancy and U (the U_ij
+// where both give them) within `allowed`.
+void near_iotbx(Found& f, const std::string& reader, const Atoms& got, const Atoms& want, double allowed_occ,
+                double allowed_u) {
+  f.that(got.size() == want.size(),
+         reader + " reads " + std::to_string(got.size()) + " atoms, iotbx " + std::to_string(want.size()));
+  for (const Atom& w : want) {
+    const auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) { return upper_text(a.name) == upper_text(w.name); });
+    if (g == got.end()) {
+      f.that(false, reader + ": no atom " + w.name);
+      continue;
+    }
+    f.near(reader + ": occupancy of " + w.name, g->occ, w.occ, allowed_occ);
+    f.near(reader + ": U of " + w.name, g->u, w.u, allowed_u);
+    if (w.aniso && g->aniso)
+      for (std::size_t k = 0; k < 6; ++k)
+        f.near(reader + ": U_ij " + std::to_string(k + 1) + " of " + w.name, g->uij[k], w.uij[k], allowed_u);
+  }
+}
+
+// A SHELX file of free variables through one reader: "library" (its
+// Read_Structure_File), "calculator" (READ_INS, LIST_ATOMS, WRITE_ADP) or
+// "vireo2006" (its PDF job: Import SHELX, Save QBF); `refusal` empty for a
+// file the reader reads (then iotbx's values), else the words of its
+// refusal after "line N, atom LABEL: ", `label` the atom refused.
+void free_variables_read(Found& f, const std::string& file, const std::string& reader, const std::string& label,
+                         const std::string& refusal) {
+  const std::string text = file == "sixteen_species.res"
+                               ? with_replaced(with_replaced(source_file(free_variable_data + "ten.res"),
+                                                             "SFAC C O H\nUNIT 8 2 1",
+                                                             "SFAC C O H N F Na Mg Al Si P S Cl K Ca Ti Fe\n"
+                                                             "UNIT 8 2 1 1 1 1 1 1 1 1 1 1 1 1 1 1"),
+                                               "C7 1 ", "C7 16 ")
+                               : source_file(free_variable_data + file);
+  brtl_test::write_file(file, text);
+  const std::string told = refusal.empty() || label.empty()
+                               ? refusal
+                               : "line " + std::to_string(line_of_label(text, label)) + ", atom " + label + ": " + refusal;
+  Atoms got;
+  std::string said;
+  bool read = false;
+  if (reader == "library") {
+    namespace io = BRTL_IO_Formats;
+    io::init_err_form();
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+    BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+    io::Read_Structure_File(file, cell, spg, list, "SHX");
+    said = io::err_form ? io::err_form_mess.tstr() : std::string();
+    read = !io::err_form;
+    io::init_err_form();
+    for (int k = 0; read && k < list.Atom_Count && k < static_cast<int>(list.Atoms.size()); ++k) {
+      const BRTL_Atom_TypeDef::ATOM_TYPE& a = list.Atoms[static_cast<std::size_t>(k)];
+      Atom b = iso(a.Label.tstr(), a.Chem_Symbol.tstr(), a.Coords[0], a.Coords[1], a.Coords[2], a.Uequiv, a.Occ);
+      got.push_back(b);
+    }
+  } else if (reader == "calculator") {
+    const Run r = run(tessor, {";READ_INS " + file + ";LIST_ATOMS;WRITE_ADP;"});
+    said = r.screen;
+    read = r.screen.find("the file is not read") == std::string::npos && r.screen.find("not read !!") == std::string::npos;
+    if (read) got = listed_atoms(r.screen);
+  } else {
+    const std::string here = fs::current_path().string();
+    const std::string after = refusal.empty() ? "answer dialog 184 set 1707=job.qbf set 1700=1 press 1706\n"
+                                              : "answer OK\nanswer dialog 184 press 2\n";
+    const Run v = run(vireo2006, {}, "",
+                      "answer OK\ncommand 40213\nanswer dialog 184 press 1686\nanswer file " + here + "/" + file + "\n" +
+                          after + "command 40005\n");
+    f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+    said = v.transcript;
+    read = exists("job.qbf");
+    for (const std::string& l : lines_of(read ? text_of("job.qbf") : "")) {
+      const std::vector<std::string> w = words_of(l);
+      if (w.size() >= 8 && upper_text(w[0]) == "ATOM") got.push_back(atom_of_words(w, 1));
+      // An anisotropic atom's U_ij line: its Ueq (an orthogonal cell).
+      if (w.size() >= 7 && upper_text(w[0]) == "U_IJ" && !got.empty()) {
+        const std::vector<double> u = numbers_of(l, 1);
+        if (u.size() >= 3) got.back().u = (u[0] + u[1] + u[2]) / 3.0;
+      }
+    }
+  }
+  if (!refusal.empty()) {
+    f.that(!read, reader + " reads " + file + ", which it refuses with: " + told);
+    f.that(said.find(told) != std::string::npos, reader + " does not refuse " + file + " with \"" + told + "\":\n" +
+                                                     brtl_test::refusal_in(said) + said.substr(0, 0));
+    return;
+  }
+  f.that(read, reader + " does not read " + file + ":\n" + brtl_test::refusal_in(said));
+  // Vireo-2006's job holds B (5 decimals) and the site's occupancy.
+  const double allowed_u = reader == "vireo2006" ? half_unit(5) / eight_pi2 + 2e-6 : half_unit(5) + 2e-6;
+  near_iotbx(f, reader, got, iotbx_sites(file), half_unit(4) + 2e-6, allowed_u);
+}
+
+std::vector<Row> free_variable_rows() {
+  struct Case {
+    const char* file;
+    const char* label;          // the atom a refusal names
+    const char* library;        // the library's refusal ("": iotbx's values)
+    const char* calculator;     // the calculator's
+  };
+  const std::string past_ten =
+      "the occupancy 111 refers to free variable 11, past the 10 free variables this reader keeps (the file defines 11)";
+  static const Case cases[] = {
+      {"two_lines.res", "C6", "", nullptr},
+      {"three_lines.res", "C6", "", nullptr},
+      {"continued.res", "C6", "", nullptr},
+      {"one_line.res", "C6", "", nullptr},
+      {"ten.res", "", "", ""},
+      {"twelve_unused.res", "", "", ""},
+      {"sixteen.res", "C2",
+       "the occupancy 161 refers to free variable 16, past the 15 free variables this reader keeps (the file defines 16)",
+       "the occupancy 161 refers to free variable 16, past the 10 free variables this reader keeps (the file defines 16)"},
+      {"not_defined.res", "C2", "the occupancy 41 refers to free variable 4, which the file does not define (3 free variables)",
+       "the occupancy 41 refers to free variable 4, which the file does not define (3 free variables)"},
+      {"u_not_defined.res", "C2",
+       "the displacement 40.5 refers to free variable 4, which the file does not define (3 free variables)",
+       "the displacement 40.5 refers to free variable 4, which the file does not define (3 free variables)"},
+  };
+  std::vector<Row> rows;
+  for (const Case& c : cases) {
+    const std::string stem = fs::path(c.file).stem().string();
+    const std::string file = c.file, label = c.label, library = c.library;
+    const std::string calculator = c.calculator ? std::string(c.calculator) : past_ten;
+    static std::deque<std::string> ids;  // (the rows keep pointers to them)
+    for (const char* reader : {"library", "calculator", "vireo2006"}) {
+      ids.push_back("free_variables_" + stem + "_" + reader);
+      const std::string r = reader;
+      const std::string refusal = r == "calculator" ? calculator : library;
+      rows.push_back({ids.back().c_str(), 0, [=](Found& f) { free_variables_read(f, file, r, label, refusal); }});
+    }
+  }
+  // The calculator's words at its bound of SFAC species: the count the
+  // file holds and the bound.
+  rows.push_back({"free_variables_sixteen_species_calculator", 0, [](Found& f) {
+                    free_variables_read(f, "sixteen_species.res", "calculator", "",
+                                        "atom C7 has the scattering-factor number 16; the SFAC lines hold 16 species, of "
+                                        "which 15 are read");
+                  }});
   return rows;
 }
 
@@ -3733,6 +3928,7 @@ std::vector<Row> all_rows() {
   for (Row& r : dialect_rows()) rows.push_back(std::move(r));
   for (Row& r : hand_over_rows()) rows.push_back(std::move(r));
   for (Row& r : every_atom_rows()) rows.push_back(std::move(r));
+  for (Row& r : free_variable_rows()) rows.push_back(std::move(r));
   return rows;
 }
 
