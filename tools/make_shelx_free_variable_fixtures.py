@@ -78,6 +78,9 @@ FILES = {
     "one_line.res": (fvar_lines(ELEVEN, [11]), ATOMS_ELEVEN),
     # Ten: the calculator's bound, every free variable coded.
     "ten.res": (fvar_lines(ELEVEN[:10], [7, 3]), atoms_up_to(10) + ["C7 1 0.65 0.2 0.1 101.0 0.04"]),
+    # Fifteen: the library's bound, free variable 15 coded.
+    "fifteen.res": (fvar_lines(ELEVEN + [0.2, 0.3, 0.4, 0.6], [7, 7, 1]),
+                    ["C1 1 0.10 0.10 0.10 11.0 0.04", "C2 1 0.20 0.10 0.10 151.0 0.04"]),
     # Sixteen, one past the library's bound, free variable 16 coded.
     "sixteen.res": (fvar_lines(ELEVEN + [0.2, 0.3, 0.4, 0.6, 0.7], [7, 7, 2]),
                     ["C1 1 0.10 0.10 0.10 11.0 0.04", "C2 1 0.20 0.10 0.10 161.0 0.04"]),

@@ -3846,6 +3846,8 @@ std::vector<Row> free_variable_rows() {
       {"one_line.res", "C6", "", nullptr},
       {"ten.res", "", "", ""},
       {"twelve_unused.res", "", "", ""},
+      {"fifteen.res", "C2", "",
+       "the occupancy 151 refers to free variable 15, past the 10 free variables this reader keeps (the file defines 15)"},
       {"sixteen.res", "C2",
        "the occupancy 161 refers to free variable 16, past the 15 free variables this reader keeps (the file defines 16)",
        "the occupancy 161 refers to free variable 16, past the 10 free variables this reader keeps (the file defines 16)"},
