@@ -318,10 +318,27 @@ void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, 
 void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar) {
   n_fvar = 1;
   std::fill(fvar.begin(), fvar.end(), 1.0f);
-  Numbers n = key_numbers(lines, first, last, "fvar");
-  if (n.n < 1) return;
-  n_fvar = n.n;
-  for (std::size_t i = 0; i < fvar.size() && i < 15; ++i) fvar[i] = static_cast<int>(i) < n.n ? n.v[i] : 0.0f;
+  // Every FVAR instruction, each continued over its "=" lines, in order
+  // (past seven free variables a refinement writes a second FVAR line).
+  std::vector<float> all;
+  std::string rest;
+  bool found = false;
+  for (int f = first; f <= last && key_text(lines, f, last, "fvar", rest); ++f) {
+    if (!found) first = f;
+    found = true;
+    rest = continued(lines, f, last, rest);
+    const std::size_t nw = words(rest).size();
+    std::vector<float> v(nw + 1, 0.0f);
+    std::vector<int> iv(nw + 1, 0);
+    int n = 0;
+    SU::GETNUM(brtl::lower(rest), v, iv, n);
+    if (BRTL_String_Utilities::err_string) n = 0;
+    SU::init_err_string();
+    all.insert(all.end(), v.begin(), v.begin() + std::clamp<int>(n, 0, static_cast<int>(nw)));
+  }
+  if (all.empty()) return;
+  n_fvar = static_cast<int>(all.size());
+  for (std::size_t i = 0; i < fvar.size(); ++i) fvar[i] = i < all.size() ? all[i] : 0.0f;
 }
 
 // ---------------------------------------------------------------------------
@@ -361,6 +378,10 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
   last = std::min<int>(last, static_cast<int>(lines.size()));
   std::vector<ATOM_TYPE> work;
   std::vector<double> sofs;  // each atom's sof as read, beside it
+  struct AtomLines {
+    int sof, u, first;  // the lines of its sof, of its first U and of the atom
+  };
+  std::vector<AtomLines> atom_lines;
   for (int i = first; i <= last; ++i) {
     // The logical line: "=" at the end continues it on the next line.
     auto content = [&](int k) {
@@ -481,6 +502,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     if (nw >= 6 && (brtl::fmt::read_list(w[5], {sof_read}) != brtl::fmt::read_ok || !(std::fabs(sof_read - a.Occ) < 1.0e-3)))
       sof_read = a.Occ;
     sofs.push_back(sof_read);
+    atom_lines.push_back({line_of(5), line_of(6), from});
     if (nw == 7 || nw == 8) {
       a.Uequiv = v[6];
       a.Thermal_Kind = "isotr";
@@ -493,23 +515,77 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
     work.push_back(std::move(a));
   }
 
-  // Decoding of fixed values, free variables and riding atoms.
-  const int nfv = std::min<int>(n_fvar, static_cast<int>(fvar.size()));
+  // Decoding of fixed values, free variables and riding atoms.  The free
+  // variables kept are fvar's (the reader's bound), n_fvar those the file
+  // defines: a code of one past the bound, or of one not defined, is
+  // refused with its line (its code taken as a value would be an
+  // occupancy of 81 or a U of 31 A^2).
+  const int bound = static_cast<int>(fvar.size());
+  const int nfv = std::max(n_fvar, 1);
+  const auto plural = [](int n) { return std::to_string(n) + (n == 1 ? " free variable" : " free variables"); };
+  // The value of a coded number v: 10 + x is x fixed; 10m + p (m from 2,
+  // |v| above 20) is p times free variable m, -(10m + p) p times
+  // (1 - fv(m)); any other v is itself.  False, with the reason, for a
+  // free variable past the bound or not defined.
+  const auto decode = [&](double v, double& value, const std::string& what, std::string& why) {
+    value = v;
+    if (std::fabs(v) <= 20.0) return true;
+    const int m = brtl::int_trunc(std::fabs(v) / 10.0);  // |v| is bounded when read
+    const double p = std::fabs(v) - 10.0 * m;
+    if (m > nfv) {
+      why = what + " " + brtl::short_number(v) + " refers to free variable " + std::to_string(m) +
+            ", which the file does not define (" + plural(nfv) + ")";
+      return false;
+    }
+    if (m > bound) {
+      why = what + " " + brtl::short_number(v) + " refers to free variable " + std::to_string(m) + ", past the " +
+            plural(bound) + " this reader keeps (the file defines " + std::to_string(nfv) + ")";
+      return false;
+    }
+    const double fv = fvar[static_cast<std::size_t>(m - 1)];
+    value = v > 0.0 ? p * fv : p * (1.0 - fv);
+    return true;
+  };
+  const auto refused = [&](int line, const ATOM_TYPE& a, const std::string& why) {
+    fail(" => " + detail::where(line) + ", atom " + a.Label.tstr() + ": " + why);
+  };
   for (std::size_t i = 0; i < work.size(); ++i) {
     ATOM_TYPE& a = work[i];
     for (auto& x : a.Coords)
       if (x >= 10.0f) x -= 10.0f;
       else if (x <= -10.0f) x += 10.0f;
     const float o = a.Occ;
+    std::string why;
     // 10 + p is the value p fixed, 10 itself an occupancy of 0 fixed.
-    if (o >= 10.0f && o < 20.0f) a.Occ = static_cast<float>(std::clamp(sofs[i] - 10.0, 0.0, 10.0));
-    else if (std::fabs(o) > 20.0f) {
-      const int m = brtl::int_trunc(std::fabs(o) / 10.0f);  // |o| is bounded when read
-      const float p = std::fabs(o) - 10.0f * static_cast<float>(m);
-      if (m >= 2 && m <= nfv && p > 0.0f) {
-        const float fv = fvar[static_cast<std::size_t>(m - 1)];
-        a.Occ = o > 0.0f ? p * fv : p * (1.0f - fv);
+    if (o >= 10.0f && o < 20.0f) {
+      a.Occ = static_cast<float>(std::clamp(sofs[i] - 10.0, 0.0, 10.0));
+    } else {
+      double value = 0;
+      if (!decode(o, value, "the occupancy", why)) return refused(atom_lines[i].sof, a, why);
+      a.Occ = static_cast<float>(value);
+    }
+    // Each displacement by the occupancy's rule (10.05 a U of 0.05 fixed,
+    // 31.0 tied to free variable 3; -10.01 a U_ij of -0.01 fixed; 20.0 the
+    // U of 10 fixed, the bound, as the writers write it); a negative Uiso
+    // of -0.5 to -5 is a riding atom's, below.
+    const auto displacement = [&](float& u) {
+      double value = u;
+      if (u >= 10.0f && u <= 20.0f) value = u - 10.0;
+      else if (u <= -10.0f && u >= -20.0f) value = u + 10.0;
+      else if (!decode(u, value, "the displacement", why)) return false;
+      if (!brtl::bounds::within(value, -brtl::bounds::max_u_iso, brtl::bounds::max_u_iso)) {
+        why = "the displacement " + brtl::short_number(u) + " is a U of " + brtl::short_number(value) +
+              " A^2, beyond +-" + brtl::short_number(brtl::bounds::max_u_iso);
+        return false;
       }
+      u = static_cast<float>(value);
+      return true;
+    };
+    if (a.Thermal_Kind == "aniso") {
+      for (float& u : a.Aniso)
+        if (!displacement(u)) return refused(atom_lines[i].u, a, why);
+    } else if (a.Thermal_Kind == "isotr" && !displacement(a.Uequiv)) {
+      return refused(atom_lines[i].u, a, why);
     }
     if (a.Thermal_Kind == "aniso") {
       a.Uequiv = CM::u_equiv(cell, a.Aniso);
@@ -598,7 +674,6 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   std::array<float, max_shx_fvar> fv{};
   int f = first;
   Read_SHX_Fvar(lines, f, last, nfv, fv);
-  nfv = std::min(nfv, max_shx_fvar);
   if (f == first) f = 1;  // no FVAR: instruction lines are never atoms
   Read_SHX_Atoms(lines, f, last, nfv, fv, species, cell, atoms);
   if (err_form) return;
@@ -647,15 +722,22 @@ std::string element_of(std::string_view type, std::string_view label) {
 }
 
 // The k-th name offered to an atom of element e (k from 0), blank past the
-// last: e and 1 to 99 for an element of two letters; then, for its first
+// last.  The element's symbol stays at the head while four characters
+// allow it: for an element of two letters, e and 1 to 99, then e, a letter
+// and a letter or digit, then e, a digit and a letter; then, for its first
 // letter and after it every other letter, that letter and 1 to 999, then
-// that letter, a letter and two digits.  Each holds a digit, so that none
-// is an instruction.
+// that letter, a letter and two digits.  A name that is an instruction
+// ("CoNN") is passed over by the caller.
 std::string offered_name(const std::string& e, int k) {
   constexpr int per_letter = 999 + 26 * 100;
   if (e.size() == 2) {
     if (k < 99) return e + std::to_string(k + 1);
     k -= 99;
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", tails = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (k < 26 * 36) return e + letters[static_cast<std::size_t>(k / 36)] + tails[static_cast<std::size_t>(k % 36)];
+    k -= 26 * 36;
+    if (k < 10 * 26) return e + tails[static_cast<std::size_t>(k / 26)] + letters[static_cast<std::size_t>(k % 26)];
+    k -= 10 * 26;
   }
   const int which = k / per_letter, r = k % per_letter;
   if (which >= 26) return {};
@@ -679,24 +761,31 @@ std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, s
   const std::size_t n = labels.size();
   std::vector<std::string> names(n);
   std::vector<char> named(n, 0);
-  std::set<std::string> taken;          // the names given, in upper case
-  std::map<std::string, int> cuts;      // the cuts of the long labels, in upper case, and their count
+  std::map<std::string, int> held;  // each label, in upper case, and the count of atoms that hold it
+  std::map<std::string, int> cuts;  // the cuts of the long labels, in upper case, and their count
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view l = brtl::trim(labels[i]);
-    if (l.size() <= 4) {
+    ++held[brtl::upper(l)];
+    if (l.size() > 4) ++cuts[brtl::upper(l.substr(0, 4))];
+  }
+  std::set<std::string> taken;  // the names given, in upper case
+  // A label that is a name and that no other atom holds is kept.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view l = brtl::trim(labels[i]);
+    const std::string key = brtl::upper(l);
+    if (is_shelx_name(l) && held[key] == 1) {
       names[i] = std::string(l);
       named[i] = 1;
-      taken.insert(brtl::upper(l));
-    } else {
-      ++cuts[brtl::upper(l.substr(0, 4))];
+      taken.insert(key);
     }
   }
-  // A cut that no other atom's label meets, and that is a name, is kept.
+  // A cut that no other atom's label or cut meets, and that is a name, is kept.
   for (std::size_t i = 0; i < n; ++i) {
-    if (named[i]) continue;
-    const std::string cut(brtl::trim(labels[i]).substr(0, 4));
+    const std::string_view l = brtl::trim(labels[i]);
+    if (named[i] || l.size() <= 4) continue;
+    const std::string cut(l.substr(0, 4));
     const std::string key = brtl::upper(cut);
-    if (is_shelx_name(cut) && cuts[key] == 1 && !taken.count(key)) {
+    if (is_shelx_name(cut) && cuts[key] == 1 && !held.count(key) && !taken.count(key)) {
       names[i] = cut;
       named[i] = 1;
       taken.insert(key);
@@ -713,7 +802,7 @@ std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, s
         names[i] = std::string(brtl::trim(labels[i]).substr(0, 4));
         break;
       }
-      if (taken.insert(brtl::upper(c)).second) {
+      if (is_shelx_name(c) && taken.insert(brtl::upper(c)).second) {
         names[i] = c;
         ++k;
         break;

@@ -51,17 +51,23 @@ void Read_SHX_Symm(std::span<const std::string> lines, int& first, int last, int
 // counts are stored; n_sp counts the names found.
 void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, int& n_sp,
                       std::span<std::string> species, std::span<float>* counts = nullptr);
-// "FVAR": the count of numbers and the first fvar.size() of them (elements
-// after the last number 0); without FVAR 1 and every element 1.0.
+// "FVAR": every FVAR instruction, each continued over its "=" lines, in
+// order: the count of free variables they define and the first fvar.size()
+// of them (elements after the last number 0); without FVAR 1 and every
+// element 1.0.  `first` is left at the first FVAR line.
 void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar);
 
 // The atom lines of first..last: "=" continuations joined; lines whose first
 // word is a SHELX instruction (REM, AFIX, PART, SUMP, DFIX, ...) are never
 // atoms; the scan stops at END.  Forms: label sfac x y z [sof [U [peak]]] and
 // label sfac x y z sof U11 U22 U33 U23 U13 U12 (on one line or continued).
-// Fixed coordinates and occupancies (+10) and free variables (sof 10m+p:
-// p x fv(m); -(10m+p): p x (1 - fv(m))) are decoded; riding atoms (U -0.5 to
-// -5) get that multiple of the Ueq of the last non-hydrogen atom before them.
+// Fixed coordinates, occupancies and displacements (+10; a U_ij -10) and
+// free variables (an occupancy or a U of 10m+p: p x fv(m); -(10m+p):
+// p x (1 - fv(m))) are decoded; riding atoms (Uiso -0.5 to -5) get that
+// multiple of the Ueq of the last non-hydrogen atom before them.  n_fvar is
+// the count of free variables the file defines, fvar.size() the reader's
+// bound: a code of a free variable past the bound or not defined, and a U
+// decoded beyond +-10 A^2, are refused with the line.
 // Failures: " Read_SHX_Atoms: atom <label> has the scattering-factor number
 // <k>; the SFAC lines hold <n> species"; an item of an atom line that is no
 // finite number (nan, inf, 1e39) or lies beyond its bound, named with the
@@ -103,13 +109,16 @@ inline std::string_view shelx_title(std::string_view title, std::size_t head_wid
 
 // The names of atoms in a SHELX file, whose readers take a name of at most
 // four characters (letters, digits and "'", beginning with a letter; case
-// does not count): a label of four characters or fewer is kept as it is;
-// a longer one is cut to four where that cut is such a name, no
-// instruction, and no other atom's name, else it becomes the element (the
-// first letters of its type, or of the label) and a running number that
-// no other atom holds ("Al1_10_1" and "Al1_10_2" become "Al1" and "Al2";
-// past "Al99" the element's first letter, then that letter, a letter and
-// two digits).  `types` holds the type of each label (missing ones blank).
+// does not count): a label that is such a name, no instruction, and that
+// no other atom holds is kept as it is; a longer one is cut to four where
+// that cut is such a name and no other atom's label or cut; any other
+// (a digit first, an underscore, two atoms of one label, "O1a" beside
+// "O1A") becomes the element (the first letters of its type, or of the
+// label) and a running number that no other atom holds ("Al1_10_1" and
+// "Al1_10_2" become "Al1" and "Al2"; past "Cl99" the symbol, a letter and
+// a letter or digit, then the symbol, a digit and a letter; past "O999"
+// the letter, a letter and two digits).  `types` holds the type of each
+// label (missing ones blank).
 std::vector<std::string> shelx_atom_names(std::span<const std::string> labels, std::span<const std::string> types);
 
 void Write_SHX_Template(std::string_view filename, int code, std::string_view title, float lambda, int z,

@@ -717,10 +717,14 @@ bool write_job_lines(const std::string& file) {
   if (n > 0) out.push_back("OCC_TYPE 1");
   for (int i = 0; i < n; ++i) {
     const auto& a = job.atoms.Atoms[static_cast<std::size_t>(i)];
-    out.push_back(brtl::fmt::format_line("(A,A8,A4)", {"Atom ", a.Label, a.Chem_Symbol}) +
+    // The label whole, a blank after it where it fills its eight columns
+    // (a label of eight characters or more ran into its type).
+    const std::string label = a.Label.tstr();
+    const std::string label_field = label.size() < 8 ? brtl::pad(label, 8) : label + " ";
+    out.push_back("Atom " + label_field + brtl::fmt::format_line("(A4)", {a.Chem_Symbol}) +
                   exact_field(a.Coords[0], 14, 4) + exact_field(a.Coords[1], 14, 4) + exact_field(a.Coords[2], 14, 4) +
                   exact_field(a.Biso, 12, 4) + exact_field(a.Occ, 12, 4));
-    free.push_back({static_cast<long long>(out.size()), 5, 13});  // the label
+    free.push_back({static_cast<long long>(out.size()), 5, 5 + label_field.size()});  // the label
   }
   return write_all(file, out, free);
 }

@@ -27,6 +27,16 @@ using BRTL_IO_Messages::Show_Info_Message;
 
 namespace {
 
+// The rows of the form's atom grid (a job holds more: Calculate and Save
+// use them all).
+constexpr int form_atom_rows = 100;
+
+// What the label beside the atom count says: how many of the job's atoms
+// the rows show, where they cannot show them all.
+std::string shown_atoms_text(int shown, int all) {
+  return all > shown ? std::to_string(shown) + " of " + std::to_string(all) + " atoms shown, all used" : std::string();
+}
+
 constexpr int job_commands[] = {cmd_close, cmd_save, cmd_save_as, cmd_print, cmd_calculate};
 constexpr int job_fields[] = {1002, 1013, 1004, 1037, 1031, 1028, 1033, 1034, 1017, 1014, 1015,
                               1018, 1019, 1023, 1038, 1039, 1042, 1044, 1045, 1036, 1046};
@@ -159,9 +169,12 @@ void register_resources() {
       at(1032, K::Label, "Number of Atoms:", 15, 328, 140, 24),
       [&] {
         Field n = at(1033, K::Spin, "", 160, 328, 80, 24);
-        n.min = 0, n.max = 100;
+        n.min = 0, n.max = form_atom_rows;
         return n;
       }(),
+      // How many of the job's atoms the rows show, where they cannot show
+      // them all (blank otherwise).
+      at(1047, K::Label, "", 250, 328, 270, 24),
       grid(1034, 15, 358, 505, 216,
            {{K::String, "Label", 70}, {K::String, "Chem", 50}, real_col("x/a", 70), real_col("y/b", 70),
             real_col("z/c", 70), real_col("Biso", 70), real_col("Occ", 70)},
@@ -227,6 +240,8 @@ void Field_Changed(int field) {
     case 1033: {
       int n = 0;
       kit::WDialogGetInteger(1033, n);
+      // A count the user changes is the rows' alone.
+      kit::WDialogPutString(1047, n == form_atom_rows ? shown_atoms_text(n, job.atoms.Atom_Count) : std::string());
       if (n <= 0) {
         field_state(1034, 0);
         break;
@@ -327,7 +342,19 @@ bool Get_Job_From_Dialog() {
   int n = 0;
   kit::WDialogGetInteger(1033, n);
   if (n <= 0) return fail_with("No atoms was defined!");
-  AT::Allocate_Atom_List(n, job.atoms);
+  // A job of more atoms than the rows hold: the rows are its first atoms
+  // (as edited), the others are the job's own, so that Calculate and Save
+  // use every atom while the count is the rows' (a count changed on the
+  // form is the user's: its rows alone).
+  const AT::ATOM_LIST_TYPE held = job.atoms;
+  const int held_count = std::clamp(held.Atom_Count, 0, static_cast<int>(held.Atoms.size()));
+  const int total = n == form_atom_rows && held_count > form_atom_rows ? held_count : n;
+  AT::Allocate_Atom_List(total, job.atoms);
+  for (int i = n + 1; i <= total; ++i) {
+    AT::ATOM_TYPE& a = job.atoms.Atoms[static_cast<std::size_t>(i - 1)];
+    a = held.Atoms[static_cast<std::size_t>(i - 1)];
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, job.spg);
+  }
   // Rows the grid does not have cannot be read.
   if (kit::WInfoGridRows(1034) < n) return fail_with("Problem reading atoms parameters!");
   for (int i = 1; i <= n; ++i) {
@@ -431,8 +458,10 @@ void Put_Job_In_Dialog() {
     kit::WGridPutCellInteger(1028, 2, 1, job.n2);
     kit::WGridPutCellInteger(1028, 3, 1, job.n3);
   }
-  const int n = std::clamp(job.atoms.Atom_Count, 0, static_cast<int>(job.atoms.Atoms.size()));
+  const int all = std::clamp(job.atoms.Atom_Count, 0, static_cast<int>(job.atoms.Atoms.size()));
+  const int n = std::min(all, form_atom_rows);
   kit::WDialogPutInteger(1033, n);
+  kit::WDialogPutString(1047, shown_atoms_text(n, all));
   kit::WGridRows(1034, std::max(n, 5));
   if (n == 0) {
     field_state(1034, 0);
@@ -484,6 +513,7 @@ void New_Job() {
   kit::WDialogPutCheckBox(1037, 0);
   for (int c = 1; c <= 3; ++c) kit::WGridPutCellInteger(1028, c, 1, 1);
   kit::WDialogPutInteger(1033, 0);
+  kit::WDialogPutString(1047, "");
   kit::WDialogClearField(1034);
   field_state(1034, 0);
   kit::WDialogPutRadioButton(1014);

@@ -139,6 +139,8 @@ int GET_ATOM_ORDER(std::string_view type) {
   return 0;
 }
 
+float shelx_u_code(float u) { return std::fabs(u) >= 10.0f ? u + std::copysign(10.0f, u) : u; }
+
 float shelx_ueq(int atom) {
   const std::size_t k = static_cast<std::size_t>(atom);
   if (ATOM_UEQ[k] >= 0.00001f) return ATOM_UEQ[k];
@@ -483,11 +485,13 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
                              shelx_sof_field(i, 10);
     std::vector<std::string> atom_lines;
     if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
-      atom_lines.push_back(head + free_fields({ueq}, 10, 5));
+      atom_lines.push_back(head + free_fields({shelx_u_code(ueq)}, 10, 5));
     } else {
       const auto& u = ATOM_ADP[k];
-      atom_lines.push_back(head + free_fields({u[0], u[1]}, 11, 5) + " =");
-      atom_lines.push_back("     " + free_fields({u[2], u[5], u[4], u[3]}, 11, 5));
+      atom_lines.push_back(head + free_fields({shelx_u_code(u[0]), shelx_u_code(u[1])}, 11, 5) + " =");
+      atom_lines.push_back("     " + free_fields({shelx_u_code(u[2]), shelx_u_code(u[5]), shelx_u_code(u[4]),
+                                                  shelx_u_code(u[3])},
+                                                 11, 5));
     }
     // The reader cuts a line at column 80: an atom whose values need more
     // is not written.

@@ -88,7 +88,7 @@ void write_atoms(OutputFile& f, bool short_labels, std::vector<std::string>& unm
     // The label is free text; the numbers after it are judged.
     f.text_line("", field,
                 format_line("(1X,A4,3F10.5)", {number, x[0], x[1], x[2]}) + shelx_sof_field(i, 10) +
-                    format_line("(F10.5)", {shelx_ueq(i)}));
+                    format_line("(F10.5)", {shelx_u_code(shelx_ueq(i))}));
   }
 }
 

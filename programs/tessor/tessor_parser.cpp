@@ -169,7 +169,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   n = brtl::len_trim(keyword);
   std::string rest = n < line.size() ? std::string(line.substr(n)) : std::string();
   rest = brtl::adjustl(brtl::pad(rest, 256));
-  rest = REMOVE_SUBSTRING(rest, "'");
+  rest = REMOVE_QUOTES(rest);
   if (!rest.empty() && rest[0] == '=') rest = brtl::adjustl(rest.substr(1) + " ");
   arg_line = brtl::pad(rest, 256);
   nb_arg = std::min(COUNT_WORDS(arg_line), static_cast<int>(arg_string.size()));
@@ -331,8 +331,8 @@ void GET_ARG_ABX(std::span<const std::string> args, float& X, std::string& A, st
   auto arg = [&](std::size_t i) -> std::string_view { return i < args.size() ? std::string_view(args[i]) : ""; };
   std::string a, b;
   float v = 0.0f;
-  if (!read_free_text(arg(0), 8, a)) return;
-  if (!read_free_text(arg(1), 8, b)) return;
+  if (!read_free_text(arg(0), 32, a)) return;
+  if (!read_free_text(arg(1), 32, b)) return;
   if (read_free_real(arg(2), v)) {
     A = a;
     B = b;
@@ -343,9 +343,9 @@ void GET_ARG_ABX(std::span<const std::string> args, float& X, std::string& A, st
   // The order X A B.
   if (!read_free_real(arg(0), v)) return;
   if (std::fabs(v) > 1.0e-7f) X = v;
-  if (!read_free_text(arg(1), 8, a)) return;
+  if (!read_free_text(arg(1), 32, a)) return;
   A = a;
-  read_free_text(arg(2), 8, b);
+  read_free_text(arg(2), 32, b);
   B = b;
   ok = true;
 }

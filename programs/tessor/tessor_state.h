@@ -856,27 +856,28 @@ inline bool NEUTRON_DATA_LOADED = false, XRAY_DATA_LOADED = false;
 // ---------------------------------------------------------------------------
 // Geometry requests: the label lists of the distance, difference, angle and
 // centroid keywords and where the label resolver leaves its coordinates.
-// Labels are 8 characters, upper case, blank-padded.
+// Labels are kept whole (an atom label of 16 characters and a symmetry
+// suffix), upper case, blank-padded.
 namespace GEOMETRY_MODULE {
 
-using Label8 = brtl::FString<8>;
+using GeomLabel = brtl::FString<32>;
 inline constexpr int MAX_DIST_PAIRS = 500;
 inline constexpr int MAX_BARY_GROUPS = 100;
 inline constexpr int MAX_BARY_LABELS = 500;
 
 inline int DIST_PAIR_COUNT = 0;
-inline std::array<Label8, MAX_DIST_PAIRS + 1> DIST_ATOM_1, DIST_ATOM_2;
+inline std::array<GeomLabel, MAX_DIST_PAIRS + 1> DIST_ATOM_1, DIST_ATOM_2;
 inline bool DIST_MULT_ON = false, DIST_PLUS_ON = false, DIST_DHA_ON = false;
 inline int DIFF_PAIR_COUNT = 0;
-inline std::array<Label8, MAX_DIST_PAIRS + 1> DIFF_ATOM_1, DIFF_ATOM_2;
+inline std::array<GeomLabel, MAX_DIST_PAIRS + 1> DIFF_ATOM_1, DIFF_ATOM_2;
 inline bool DIFF_REQUESTED = false;
 // One angle set: three labels and "ZZZ", or four labels (two bonds).
 inline int ANG_COUNT = 0;
-inline std::array<Label8, 2> ANG_ATOM_1, ANG_ATOM_2, ANG_ATOM_3, ANG_ATOM_4;
+inline std::array<GeomLabel, 2> ANG_ATOM_1, ANG_ATOM_2, ANG_ATOM_3, ANG_ATOM_4;
 // Centroid groups: every BARY line adds one for the rest of the run.
 inline int BARY_GROUP_COUNT = 0;
 inline std::array<int, MAX_BARY_GROUPS + 1> BARY_GROUP_SIZE{};
-inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1> BARY_LABELS;  // 1-based within a group
+inline std::array<std::vector<GeomLabel>, MAX_BARY_GROUPS + 1> BARY_LABELS;  // 1-based within a group
 inline bool BARY_REQUESTED = false;
 // Coordinates found by the last successful label look-up.
 inline brtl::Vec3f LABEL_COORD{};
@@ -892,11 +893,11 @@ inline constexpr int MAX_PLANES = 500;
 inline constexpr int MAX_PLANE_LABELS = 20;
 inline int PLANE_COUNT = 0;
 inline std::array<int, MAX_PLANES + 1> PLANE_ATOM_COUNT{};
-inline std::array<std::array<Label8, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1> PLANE_LABELS;
+inline std::array<std::array<GeomLabel, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1> PLANE_LABELS;
 inline bool PLANE_REQUESTED = false;
 // The Tolman set: metal, centred atom, three ligands; their radii (-1: from the table).
 inline int TOLMAN_COUNT = 0;
-inline std::array<Label8, 6> TOLMAN_LABELS;
+inline std::array<GeomLabel, 6> TOLMAN_LABELS;
 inline std::array<float, 4> TOLMAN_VDW{};
 inline bool TOLMAN_VDW_GIVEN = false, TOLMAN_REQUESTED = false;
 // The connectivity request of CONN (the distance limits are CONN_dmin and
@@ -905,7 +906,7 @@ inline bool CONN_ALL = false, CONN_ALL_SPECIES = false, CONN_ONLY_SPECIES = fals
 inline bool CONN_ANGLES = false, CONN_CONDENSED = false;
 inline bool CONN_BVS = false, CONN_VOLUME = false, CONN_EXCLUDE_ON = false, CONN_LIGAND_ON = false;
 inline bool CONN_BOND_DISTRIBUTIONS = false;
-inline Label8 CONN_ATOM_LABEL, CONN_SPECIES, CONN_EXCLUDED, CONN_LIGAND;
+inline GeomLabel CONN_ATOM_LABEL, CONN_SPECIES, CONN_EXCLUDED, CONN_LIGAND;
 inline int CONN_CIF_BOND_COUNT = 0;            // bonds kept for the CIF rows
 inline bool CONN_REQUESTED = false;
 inline constexpr int MAX_BVPAR_LINES = 15;
@@ -1083,8 +1084,8 @@ inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
 inline Text256& VIREO_EXE = Vireo_exe;
 // -- geometry --
 inline int& nb_dist_pairs = DIST_PAIR_COUNT;
-inline std::array<Label8, MAX_DIST_PAIRS + 1>& dist_atom_1 = DIST_ATOM_1;
-inline std::array<Label8, MAX_DIST_PAIRS + 1>& dist_atom_2 = DIST_ATOM_2;
+inline std::array<GeomLabel, MAX_DIST_PAIRS + 1>& dist_atom_1 = DIST_ATOM_1;
+inline std::array<GeomLabel, MAX_DIST_PAIRS + 1>& dist_atom_2 = DIST_ATOM_2;
 inline bool& dist_mult_on = DIST_MULT_ON;
 inline bool& dist_plus_on = DIST_PLUS_ON;
 inline bool& dist_dha_on = DIST_DHA_ON;
@@ -1094,17 +1095,17 @@ inline float& dist_dha_value = DIST_DHA_distance;
 inline float& conn_dmin = CONN_dmin;
 inline float& conn_dmax = CONN_dmax;
 inline int& nb_diff_pairs = DIFF_PAIR_COUNT;
-inline std::array<Label8, MAX_DIST_PAIRS + 1>& diff_atom_1 = DIFF_ATOM_1;
-inline std::array<Label8, MAX_DIST_PAIRS + 1>& diff_atom_2 = DIFF_ATOM_2;
+inline std::array<GeomLabel, MAX_DIST_PAIRS + 1>& diff_atom_1 = DIFF_ATOM_1;
+inline std::array<GeomLabel, MAX_DIST_PAIRS + 1>& diff_atom_2 = DIFF_ATOM_2;
 inline bool& diff_on = DIFF_REQUESTED;
 inline int& nb_ang_entries = ANG_COUNT;
-inline std::array<Label8, 2>& ang_atom_1 = ANG_ATOM_1;
-inline std::array<Label8, 2>& ang_atom_2 = ANG_ATOM_2;
-inline std::array<Label8, 2>& ang_atom_3 = ANG_ATOM_3;
-inline std::array<Label8, 2>& ang_atom_4 = ANG_ATOM_4;
+inline std::array<GeomLabel, 2>& ang_atom_1 = ANG_ATOM_1;
+inline std::array<GeomLabel, 2>& ang_atom_2 = ANG_ATOM_2;
+inline std::array<GeomLabel, 2>& ang_atom_3 = ANG_ATOM_3;
+inline std::array<GeomLabel, 2>& ang_atom_4 = ANG_ATOM_4;
 inline int& nb_bary_lists = BARY_GROUP_COUNT;
 inline std::array<int, MAX_BARY_GROUPS + 1>& bary_list_count = BARY_GROUP_SIZE;
-inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1>& bary_labels = BARY_LABELS;
+inline std::array<std::vector<GeomLabel>, MAX_BARY_GROUPS + 1>& bary_labels = BARY_LABELS;
 inline bool& bary_on = BARY_REQUESTED;
 inline brtl::Vec3f& label_coord = LABEL_COORD;
 inline float& scalar_product = SCALAR_PRODUCT_VALUE;
@@ -1114,9 +1115,9 @@ inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& dir_ang_vec
 inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& rec_ang_vectors = REC_ANG_VECTORS;
 inline int& nb_planes = PLANE_COUNT;
 inline std::array<int, MAX_PLANES + 1>& plane_nb_atoms = PLANE_ATOM_COUNT;
-inline std::array<std::array<Label8, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1>& plane_atom_labels = PLANE_LABELS;
+inline std::array<std::array<GeomLabel, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1>& plane_atom_labels = PLANE_LABELS;
 inline int& nb_tolman = TOLMAN_COUNT;
-inline std::array<Label8, 6>& tolman_labels = TOLMAN_LABELS;
+inline std::array<GeomLabel, 6>& tolman_labels = TOLMAN_LABELS;
 inline std::array<float, 4>& tolman_vdw = TOLMAN_VDW;
 inline bool& tolman_vdw_given = TOLMAN_VDW_GIVEN;
 inline bool& tolman_defined = TOLMAN_REQUESTED;
@@ -1132,10 +1133,10 @@ inline bool& conn_volume = CONN_VOLUME;
 inline bool& conn_exclude_on = CONN_EXCLUDE_ON;
 inline bool& conn_ligand_on = CONN_LIGAND_ON;
 inline bool& conn_bond_distributions = CONN_BOND_DISTRIBUTIONS;
-inline Label8& conn_atom_label = CONN_ATOM_LABEL;
-inline Label8& conn_species = CONN_SPECIES;
-inline Label8& conn_excluded = CONN_EXCLUDED;
-inline Label8& conn_ligand = CONN_LIGAND;
+inline GeomLabel& conn_atom_label = CONN_ATOM_LABEL;
+inline GeomLabel& conn_species = CONN_SPECIES;
+inline GeomLabel& conn_excluded = CONN_EXCLUDED;
+inline GeomLabel& conn_ligand = CONN_LIGAND;
 inline bool& conn_on = CONN_REQUESTED;
 inline int& nb_bvpar = BVPAR_COUNT;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;

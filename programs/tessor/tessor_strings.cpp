@@ -105,6 +105,26 @@ void CHECK_CHARACTER_TYPE(char c, bool& alpha, bool& numeric) {
   numeric = numeric_chars.find(c) != std::string_view::npos;
 }
 
+std::string REMOVE_QUOTES(std::string_view text) {
+  const auto blank = [&](std::size_t i) { return i >= text.size() || text[i] == ' '; };
+  std::string t;
+  t.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\'' || !(i == 0 || text[i - 1] == ' ')) {
+      t += c;
+      continue;
+    }
+    // A quote opens: its text up to the next apostrophe that ends a word.
+    std::size_t close = i + 1;
+    while (close < text.size() && !(text[close] == '\'' && blank(close + 1))) ++close;
+    t.append(text.substr(i + 1, std::min(close, text.size()) - i - 1));
+    i = close;
+  }
+  t.resize(text.size(), ' ');
+  return t;
+}
+
 std::string REMOVE_SUBSTRING(std::string_view text, std::string_view sub) {
   std::string t(text);
   std::size_t L = brtl::len_trim(sub);

@@ -38,6 +38,13 @@ bool IS_HEXADECIMAL(std::string_view text);
 void CHECK_CHARACTER_TYPE(char c, bool& alpha, bool& numeric);
 
 std::string REMOVE_SUBSTRING(std::string_view text, std::string_view sub);
+// The text with its quotes taken off: an apostrophe that begins a word and
+// the next one that ends a word (one word or several between them, as a
+// quoted file name) are removed, an opening one that no such apostrophe
+// closes too; any other apostrophe (inside a word, or ending a word that no
+// quote opened: C13', O1'') stays part of its word.  Blanks are added at
+// the end for the characters removed.
+std::string REMOVE_QUOTES(std::string_view text);
 std::string BLANK_IF_CONTAINS(std::string_view text, std::string_view sub);
 std::string REPLACE_STRING_BY(std::string_view text, std::string_view old_text, std::string_view new_text);
 std::string REPLACE_CHARACTERS(std::string_view text, std::string_view old_text, std::string_view new_text);

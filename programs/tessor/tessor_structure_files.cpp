@@ -108,10 +108,18 @@ bool pcr_lines(int unit, std::vector<std::string>& lines) {
 // A SHELX file the library's reader refused ("=> file F, line N, ...":
 // the message as "!! file F, line N, ...; the file is not read !!"); true
 // when it did, with the error cleared.
+// The SFAC species of the SHELX file being read, where it holds more than
+// the reader keeps (0 otherwise): an atom of a species past them is told
+// with both counts.
+int sfac_species_of_file = 0;
+
 bool library_refused_file() {
   if (!BRTL_IO_Formats::err_form) return false;
   std::string why(brtl::trim(BRTL_IO_Formats::err_form_mess.view()));
   if (why.rfind("=> ", 0) == 0) why.erase(0, 3);
+  if (const std::size_t p = why.find("; the SFAC lines hold "); p != std::string::npos && sfac_species_of_file > 0)
+    why = why.substr(0, p) + "; the SFAC lines hold " + std::to_string(sfac_species_of_file) + " species, of which " +
+          std::to_string(MAX_SHELX_SPECIES) + " are read";
   BRTL_IO_Formats::init_err_form();
   WRITE_INFO("");
   WRITE_INFO("  !! " + why + "; the file is not read !!");
@@ -1237,6 +1245,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     std::vector<std::string> sp(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
     int nsp = 0;
     BRTL_IO_Formats::Read_SHX_Content(lines, ai, last, nsp, sp);
+    sfac_species_of_file = nsp > MAX_SHELX_SPECIES ? nsp : 0;
     nsp = std::min(nsp, MAX_SHELX_SPECIES);
     // FVAR, or the PLAN line before it, where READ_INS_TO_DETECT_KW finds them.
     bool has_fvar = false, has_patt = false;
@@ -1252,17 +1261,18 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     }
     for (const std::string& raw : file_lines(name))
       if (U_CASE_STRING(raw.substr(0, std::min<std::size_t>(raw.size(), 4))) == "PATT") has_patt = true;
+    // Every free variable the file defines is counted; the reader keeps
+    // MAX_SHELX_FVAR of them (an atom coding one past them is refused).
     std::array<float, MAX_SHELX_FVAR> fv{};
     int nfv = 0;
     if (has_fvar) {
-      int nf = 0;
-      BRTL_IO_Formats::Read_SHX_Fvar(lines, ai, last, nf, fv);
-      nfv = std::min(nf, MAX_SHELX_FVAR);
+      BRTL_IO_Formats::Read_SHX_Fvar(lines, ai, last, nfv, fv);
     } else if (has_patt || plan > 0) {
       ai = plan;
     }
     if ((has_fvar || has_patt || plan > 0) && nsp > 0 && !has_patt) {
-      if (nfv >= 2) ++ai;
+      // (The atoms are read from the FVAR line on: it and its continuation
+      // lines are an instruction.)
       std::vector<std::string> species(sp.begin(), sp.begin() + nsp);
       for (auto& x : species) x = std::string(brtl::trim_right(x));
       BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE file_cell;
@@ -1432,6 +1442,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   std::span<float> us(units);
   int nsp = 0;
   BRTL_IO_Formats::Read_SHX_Content(lines, idx, last, nsp, sp, &us);
+  const int nsp_read = nsp;
   if (nsp > MAX_SHELX_SPECIES) {
     WRITE_INFO("");
     WRITE_INFO("  ! " + std::to_string(nsp) + " SFAC species: at most " + std::to_string(MAX_SHELX_SPECIES) +
@@ -1439,6 +1450,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     WRITE_INFO("");
     nsp = MAX_SHELX_SPECIES;
   }
+  sfac_species_of_file = nsp_read > MAX_SHELX_SPECIES ? nsp_read : 0;
   SHELX_SFAC_COUNT = nsp;
   for (int i = 1; i <= MAX_SHELX_SPECIES; ++i) {
     SHELX_SFAC_TYPES[static_cast<std::size_t>(i)] = i <= nsp ? sp[static_cast<std::size_t>(i - 1)] : std::string();
@@ -1451,11 +1463,11 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   int plan = 0;
   for (const char* k : {"FVAR", "L.S.", "PATT", "ACTA", "LIST"}) READ_INS_TO_DETECT_KW(name, k, plan);
   FVAR_COUNT = 0;
+  int fvar_defined = 0;
   if (INS_HAS_FVAR) {
     std::array<float, MAX_SHELX_FVAR> fv{};
-    int nf = 0;
-    BRTL_IO_Formats::Read_SHX_Fvar(lines, idx, last, nf, fv);
-    FVAR_COUNT = std::min(nf, MAX_SHELX_FVAR);
+    BRTL_IO_Formats::Read_SHX_Fvar(lines, idx, last, fvar_defined, fv);
+    FVAR_COUNT = std::min(fvar_defined, MAX_SHELX_FVAR);
     for (int i = 1; i <= MAX_SHELX_FVAR; ++i) FVAR_VALUES[static_cast<std::size_t>(i)] = fv[static_cast<std::size_t>(i - 1)];
   } else if (INS_HAS_PATT || plan > 0) {
     idx = plan;
@@ -1495,7 +1507,6 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
 
   // Atoms.
   if (INS_HAS_PATT) return;
-  if (FVAR_COUNT >= 2) ++idx;
   std::vector<std::string> species(static_cast<std::size_t>(SHELX_SFAC_COUNT));
   for (int i = 1; i <= SHELX_SFAC_COUNT; ++i) species[static_cast<std::size_t>(i - 1)] = SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].tstr();
   std::array<float, MAX_SHELX_FVAR> fv{};
@@ -1503,7 +1514,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   if (atoms_pre_read)
     CURRENT_ATOM_LIST = file_atoms;
   else
-    BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(FVAR_COUNT, 1), fv, species, CURRENT_CELL,
+    BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(fvar_defined, 1), fv, species, CURRENT_CELL,
                                     CURRENT_ATOM_LIST);
   const int na = CURRENT_ATOM_LIST.Atom_Count;
   if (na == 0) {

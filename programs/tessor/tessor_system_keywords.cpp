@@ -35,7 +35,7 @@ void say(const std::string& line) {
 }
 
 // The arguments of the line as typed: the text after the keyword, cleaned
-// as the parser cleans arg_line (its apostrophes dropped unless
+// as the parser cleans arg_line (its quotes taken off unless
 // `keep_quotes`).  When the typed line is not the line being parsed (a line
 // given by a caller), the parsed arguments.
 std::string typed_arguments(std::string_view line, bool keep_quotes = false) {
@@ -45,7 +45,7 @@ std::string typed_arguments(std::string_view line, bool keep_quotes = false) {
     return std::string(brtl::trim(arg_line));
   std::string rest = typed.substr(std::min(brtl::len_trim(keyword), typed.size()));
   rest = brtl::adjustl(brtl::pad(rest, std::max<std::size_t>(rest.size(), 256)));
-  if (!keep_quotes) rest = REMOVE_SUBSTRING(rest, "'");
+  if (!keep_quotes) rest = REMOVE_QUOTES(rest);
   if (!rest.empty() && rest[0] == '=') rest = rest.substr(1);
   return std::string(brtl::trim(rest));
 }

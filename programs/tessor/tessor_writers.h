@@ -82,6 +82,10 @@ std::vector<std::string> shelx_sfac_unit_lines(std::string_view sfac_head, const
 // negative one above -0.5 as it is, else 0.03 (said for a U of -0.5 and
 // below, which a SHELX atom line reads as a riding U).
 float shelx_ueq(int atom);
+// A displacement as a SHELX atom line holds it: a U of 10 A^2 or more in
+// size (the bound of the readers is 10) would read as the code of a fixed
+// value or a free variable, and is written fixed (10 + U: 20.0 for 10).
+float shelx_u_code(float u);
 // The site occupancy a SHELX file gets for atom i (the occupancy relative to
 // the general position): the crystallographic occupancy held when occupancies
 // are typed that way, else the chemical occupancy times the site

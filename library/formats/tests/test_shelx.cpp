@@ -118,20 +118,18 @@ TEST(ShelxStructure, RealResultFile) {
 TEST(ShelxStructure, AtomLineForms) {
   const Read r = read_shx(with({"FVAR 0.5 0.3", "REM C9 1 0.1 0.2 0.3", "AFIX 137", "SUMP 1 0.0001 1 2 1 3",
                                 "DFIX 1.54 C1 C2", "C1 1 0.1234 0.5678 10.25000 11.00000 0.0234",
-                                "C2 1 0.1 0.2 0.3 21.0 0.02", "C3 1 0.1 0.2 0.3 30.5 0.02",
-                                "C4 1 0.1 0.2 0.3 -21.0 0.02", "N1 3 0.1 0.2 0.3 11 0.01 0.02 =", "   0.03 0.004 0.005 0.006",
+                                "C2 1 0.1 0.2 0.3 21.0 0.02", "C4 1 0.1 0.2 0.3 -21.0 0.02", "N1 3 0.1 0.2 0.3 11 0.01 0.02 =", "   0.03 0.004 0.005 0.006",
                                 "O1 4 0.1 0.2 0.3 11 0.01 0.02 0.03 =", "  0.004 0.005 0.006",
                                 "O2 4 0.1 0.2 0.3 11 0.01 0.02 0.03 0.004 0.005 0.006",
                                 "Q1 1 0.5 0.5 0.5 11.0 0.05 1.23", "C5 1 0.1 0.2", "HKLF 4", "END", "C6 1 0 0 0"}));
   ASSERT_FALSE(err_form) << msg();
-  ASSERT_EQ(r.atoms.Atom_Count, 8);
+  ASSERT_EQ(r.atoms.Atom_Count, 7);
   const auto& c1 = r.atom("C1");
   EXPECT_FLOAT_EQ(c1.Coords[2], 0.25f);
   EXPECT_FLOAT_EQ(c1.Occ, 1.0f);
   EXPECT_FLOAT_EQ(c1.Uequiv, 0.0234f);
   EXPECT_FLOAT_EQ(c1.Biso, 78.95683f * 0.0234f);
   EXPECT_FLOAT_EQ(r.atom("C2").Occ, 0.3f);
-  EXPECT_FLOAT_EQ(r.atom("C3").Occ, 30.5f);  // free variable 3 not defined
   EXPECT_FLOAT_EQ(r.atom("C4").Occ, 0.7f);   // 1 - fv(2)
   for (const char* l : {"N1", "O1", "O2"}) {
     const auto& a = r.atom(l);
@@ -144,9 +142,17 @@ TEST(ShelxStructure, AtomLineForms) {
   EXPECT_EQ(r.atom("Q1").Chem_Symbol, "C");  // residual peak: an atom
   EXPECT_EQ(r.atoms.Atoms.back().Label, "Q1");
 
-  // Free variables with FVAR 0.5 alone: 21 is left as written.
+  // Free variables with FVAR 0.5 alone: 21 names free variable 2, which
+  // the file does not define; the atom is refused with its line (it was
+  // kept as an occupancy of 21).
+  init_err_form();
   const Read s = read_shx(with({"FVAR 0.5", "C2 1 0.1 0.2 0.3 21.0 0.02"}));
-  EXPECT_FLOAT_EQ(s.atom("C2").Occ, 21.0f);
+  EXPECT_TRUE(err_form);
+  EXPECT_NE(msg().find(", atom C2: the occupancy 21 refers to free variable 2, which the file does not define (1 free "
+                       "variable)"),
+            std::string::npos)
+      << msg();
+  init_err_form();
 }
 
 TEST(ShelxStructure, GroupsAndCapacities) {
@@ -529,7 +535,7 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
     if (c.line > 0) EXPECT_FLOAT_EQ(r.cell.Cell[0], 5.0f);
   }
   // Zero stands for no wavelength; codes of fixed values stay accepted.
-  write_file("good.ins", with({"FVAR 1.0", "C0 1 10.1 0.2 0.3 11 -1.2", "C1 1 0.1 0.2 0.3 21.0 10.05", "END"},
+  write_file("good.ins", with({"FVAR 1.0 0.5", "C0 1 10.1 0.2 0.3 11 -1.2", "C1 1 0.1 0.2 0.3 21.0 10.05", "END"},
                               {"TITL t", "CELL 0 10 11 12 90 100 90", "LATT 1", "SFAC C", "UNIT 4"}));
   init_err_form();
   Read r;
@@ -667,16 +673,22 @@ TEST(ShelxStructure, AFileCutBeforeItsEndLineIsNoticed) {
 }
 
 // The names of atoms in a SHELX file: four characters at most, each atom
-// its own (case aside).  A label of four or fewer is kept; a longer one is
-// cut to four where no other cut or kept label meets it and the cut is a
-// name (a letter first; letters, digits and "'"; no instruction), else the
-// element and the first free running number.
+// its own (case aside).  A label that is such a name (a letter first;
+// letters, digits and "'"; no instruction) and that no other atom holds is
+// kept; a longer one is cut to four where no other label or cut meets it
+// and the cut is a name; any other becomes the element and the first free
+// running number, whatever its length (a digit first, SHELX's residue
+// underscore, two atoms of one name).
 TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
   struct Case {
     const char* what;
     std::vector<std::string> labels, types, names;
   } cases[] = {
-      {"short, kept", {"Al1", "O1", "O1'", "C1_2"}, {"Al", "O", "O", "C"}, {"Al1", "O1", "O1'", "C1_2"}},
+      {"short, kept", {"Al1", "O1", "O1'", "C12A"}, {"Al", "O", "O", "C"}, {"Al1", "O1", "O1'", "C12A"}},
+      {"short ones SHELX refuses", {"1O", "C1_a", "O1*", "H1_a"}, {"O", "C", "O", "H"}, {"O1", "C1", "O2", "H1"}},
+      {"one name to SHELX, case aside", {"O1a", "O1A", "O1"}, {"O", "O", "O"}, {"O2", "O3", "O1"}},
+      {"labels repeated in P 1", {"NA1", "CL2", "NA1", "CL2"}, {"Na", "Cl", "Na", "Cl"}, {"Na1", "Cl1", "Na2", "Cl2"}},
+      {"parentheses", {"C(1)", "C(2)", "C(10)", "O(1)"}, {"C", "C", "C", "O"}, {"C1", "C2", "C3", "O1"}},
       {"cut, no other alike", {"Sodium1", "Chlorine1"}, {"Na", "Cl"}, {"Sodi", "Chlo"}},
       {"cuts that meet", {"Ab12x", "Ab12y"}, {"O", "O"}, {"O1", "O2"}},
       {"a cut with an underscore", {"Na1_site", "Cl1_site"}, {"Na", "Cl"}, {"Na1", "Cl1"}},
@@ -692,10 +704,12 @@ TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(shelx_atom_names(c.labels, c.types), c.names);
   }
-  // Past Al99 the first letter, then that letter, a letter and two digits:
-  // 1200 atoms each under a name of its own.
+  // Past Cl99 the symbol, a letter and a letter or digit, then the symbol,
+  // a digit and a letter (it stays at the head); past O999 that letter, a
+  // letter and two digits: 1200 atoms each under a name of its own, which
+  // begins with its element's symbol.
   for (const auto& [type, count, at_100, last] :
-       {std::tuple{"Al", 150, "A1", "A51"}, std::tuple{"O", 1200, "OA00", "OC00"}}) {
+       {std::tuple{"Cl", 1200, "ClA0", "Cl6I"}, std::tuple{"O", 1200, "OA00", "OC00"}}) {
     std::vector<std::string> labels, types;
     for (int i = 1; i <= count; ++i) {
       labels.push_back(std::string(type) + "_site_" + std::to_string(i));
@@ -706,9 +720,10 @@ TEST(ShelxNames, LongLabelsBecomeNamesOfTheirOwn) {
     std::set<std::string> seen;
     for (const std::string& n : names) {
       EXPECT_LE(n.size(), 4u) << n;
+      EXPECT_EQ(n.rfind(type, 0), 0u) << n;
       EXPECT_TRUE(seen.insert(brtl::upper(n)).second) << n;
     }
-    EXPECT_EQ(names[type == std::string("Al") ? 99 : 999], at_100);
+    EXPECT_EQ(names[type == std::string("Cl") ? 99 : 999], at_100);
     EXPECT_EQ(names.back(), last);
   }
 }

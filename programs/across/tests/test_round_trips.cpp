@@ -19,12 +19,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -33,6 +35,7 @@
 #include "BRTL_IO_Formats_cif_syntax.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_pcr.h"
+#include "BRTL_IO_Formats_structure.h"
 #include "across_run.h"
 #include "brtl_test_run.h"
 
@@ -3335,6 +3338,582 @@ void fennet_job_saved_by_gavotte(Found& f) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Every atom and its label through every form: a crystal of more atoms than
+// a form's rows or a panel show (paracetamol in P 1, 104 atoms as a P 1 file
+// of it holds them, and 208 in a cell twice as long), and one of labels as
+// real files write them (primed twins, parentheses, an underscore, a digit
+// first, two labels one to SHELX, a repeated label, two of nine and eight
+// characters that share their first eight), through the calculator's typed
+// keywords, its writers, Plover's form and Save and Vireo-2006's PDF job,
+// read back by the suite's readers and by iotbx and gemmi where they read
+// the format: every atom kept, each label kept or renamed as its format's
+// rule says.
+
+// A value of a CIF loop without its deviation.
+double cif_value(std::string w) {
+  w = w.substr(0, w.find('('));
+  double v = std::nan("");
+  number(w, v);
+  return v;
+}
+
+// A CIF of the crystal in P 1 (its atoms isotropic).
+std::string p1_cif(const Cell& cell, const Atoms& atoms) {
+  std::ostringstream s;
+  s.precision(10);
+  s << "data_p1\n_cell_length_a " << cell.p[0] << "\n_cell_length_b " << cell.p[1] << "\n_cell_length_c " << cell.p[2]
+    << "\n_cell_angle_alpha " << cell.p[3] << "\n_cell_angle_beta " << cell.p[4] << "\n_cell_angle_gamma " << cell.p[5]
+    << "\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nloop_\n_atom_site_label\n"
+       "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n";
+  for (const Atom& a : atoms)
+    s << a.name << " " << a.type << " " << a.x << " " << a.y << " " << a.z << " " << a.u << " " << a.occ << "\n";
+  return s.str();
+}
+
+const Cell paracetamol_cell{{7.630, 17.209, 7.3710, 90, 115.52, 90}};
+
+// The 26 atoms of the paracetamol CIF as it writes them.
+Atoms paracetamol_atoms(const std::string& cif) {
+  Atoms atoms;
+  bool in_loop = false;
+  for (const std::string& l : lines_of(cif)) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() == 1 && w[0] == "_atom_site_attached_hydrogens") {
+      in_loop = true;
+      continue;
+    }
+    if (!in_loop) continue;
+    if (w.size() != 10) break;
+    atoms.push_back(iso(w[0], w[1], cif_value(w[2]), cif_value(w[3]), cif_value(w[4]), cif_value(w[5]), cif_value(w[6])));
+  }
+  return atoms;
+}
+
+// Paracetamol in P 1 (104 atoms, each named by its type and its number
+// from 0, as a P 1 file of it names them), `copies` cells along a.
+Fixture paracetamol_p1(int copies) {
+  const std::string cif = source_file("library/formats/tests/data/cod_paracetamol.cif");
+  const Atoms p1 = in_p1(paracetamol_atoms(cif), cif_operators(cif));
+  Fixture fx{"paracetamol_p1", {}, "READ_CIF p1.cif", {}, paracetamol_cell};
+  fx.cell.p[0] *= copies;
+  for (int c = 0; c < copies; ++c)
+    for (Atom a : p1) {
+      a.x = (a.x + c) / copies;
+      a.name = a.type + std::to_string(fx.atoms.size());
+      fx.atoms.push_back(a);
+    }
+  fx.files = {{"p1.cif", p1_cif(fx.cell, fx.atoms)}};
+  return fx;
+}
+
+// Labels as real files write them, in a P 1 cell of 10 x 11 x 12 A: C13'
+// and C14' 1.5288 A apart beside their unprimed twins 1.5 A apart, C1' and
+// C2' 1.1 A apart with no twin, Ab123456 and Ab1234567 1 A apart.
+Fixture real_labels() {
+  Fixture fx{"real_labels", {}, "READ_CIF labels.cif", {}, {{10, 11, 12, 90, 90, 90}}};
+  const struct {
+    const char *label, *type;
+    double x, y, z;
+  } rows[] = {{"C13", "C", 0.10, 0.10, 0.10},      {"C14", "C", 0.25, 0.10, 0.10},     {"C13'", "C", 0.10, 0.50, 0.50},
+              {"C14'", "C", 0.10, 0.50, 0.6274},  {"C1'", "C", 0.60, 0.10, 0.10},     {"C2'", "C", 0.60, 0.20, 0.10},
+              {"O1'", "O", 0.30, 0.30, 0.30},     {"O(1)", "O", 0.35, 0.70, 0.30},    {"C12A", "C", 0.40, 0.30, 0.70},
+              {"H1_a", "H", 0.45, 0.80, 0.20},    {"1O", "O", 0.50, 0.30, 0.90},      {"O1a", "O", 0.55, 0.60, 0.40},
+              {"O1A", "O", 0.70, 0.40, 0.60},     {"NA1", "Na", 0.75, 0.75, 0.25},    {"NA1", "Na", 0.25, 0.25, 0.75},
+              {"Ab123456", "O", 0.80, 0.90, 0.80}, {"Ab1234567", "O", 0.90, 0.90, 0.80}};
+  for (const auto& r : rows) fx.atoms.push_back(iso(r.label, r.type, r.x, r.y, r.z, 0.02, 1));
+  fx.files = {{"labels.cif", p1_cif(fx.cell, fx.atoms)}};
+  return fx;
+}
+
+// The sites an oracle script of tools/ prints ("site label type x y z
+// occ"): nullopt where its module is not installed (status 2).
+std::optional<Atoms> oracle_sites(const std::string& script, const std::string& file) {
+  const std::string out = "oracle_" + fs::path(file).filename().string() + ".txt";
+  brtl_test::write_file("oracle.in", "");
+  const int status =
+      brtl_test::spawn_and_wait({"/usr/bin/python3", std::string(BRTL_SOURCE_ROOT) + "/tools/" + script, file}, "oracle.in", out);
+  if (status == 2) return std::nullopt;
+  Atoms atoms;
+  if (status != 0) return atoms;
+  for (const std::string& l : lines_of(text_of(out))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() < 7 || w[0] != "site") continue;
+    atoms.push_back(atom_of_words({w[0], w[1], w[2], w[3], w[4], w[5], "0", w[6]}, 1));
+  }
+  return atoms;
+}
+
+// The atom of `got` at the place of `w` (same type, any case), or null.
+const Atom* at_place(const Atoms& got, const Atom& w, double dx) {
+  for (const Atom& a : got) {
+    std::string p = a.type, q = w.type;
+    for (char& c : p) c = static_cast<char>(std::toupper(c));
+    for (char& c : q) c = static_cast<char>(std::toupper(c));
+    if (p.rfind(q, 0) == 0 && cell_distance(a.x, w.x) <= dx && cell_distance(a.y, w.y) <= dx &&
+        cell_distance(a.z, w.z) <= dx)
+      return &a;
+  }
+  return nullptr;
+}
+
+// A format's rule on labels: kept as they are (CIF, PCR, QBF: a repeated
+// one too), or SHELX names (a letter, then letters, digits or "'", four at
+// most; one an atom, case aside), the input's label where it is one that
+// no other atom holds, any other told on the screen as "label -> name".
+enum class LabelRule { kept, kept_any_case, shelx };
+
+bool shelx_name(const std::string& n) {
+  if (n.empty() || n.size() > 4 || !std::isalpha(static_cast<unsigned char>(n[0]))) return false;
+  return std::all_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '\''; });
+}
+
+std::string upper_text(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every atom of `want` read back at its place in `got` (as many atoms),
+// under the label its format's rule gives it; `screen` the writer's, where
+// a rename is told.
+void every_atom_and_label(Found& f, const std::string& reader, const Atoms& got, const Atoms& want, double dx,
+                          LabelRule rule, const std::string& screen = "") {
+  f.that(got.size() == want.size(), reader + " reads " + std::to_string(got.size()) + " atoms, written from " +
+                                        std::to_string(want.size()));
+  std::map<std::string, int> held, names;
+  for (const Atom& w : want) ++held[upper_text(w.name)];
+  for (const Atom& g : got) ++names[upper_text(g.name)];
+  std::size_t told = 0;
+  for (const Atom& w : want) {
+    const Atom* g = at_place(got, w, dx);
+    if (!g) {
+      if (told++ < 5) f.that(false, reader + ": no atom at the place of " + w.name);
+      continue;
+    }
+    if (rule != LabelRule::shelx) {
+      f.that(rule == LabelRule::kept ? g->name == w.name : upper_text(g->name) == upper_text(w.name),
+             reader + ": " + w.name + " is read back as " + g->name);
+      continue;
+    }
+    f.that(shelx_name(g->name) && names[upper_text(g->name)] == 1,
+           reader + ": " + w.name + " is written as " + g->name + ", no SHELX name of one atom");
+    const bool keeps = shelx_name(w.name) && held[upper_text(w.name)] == 1;
+    // (iotbx gives a name in capitals.)
+    if (keeps)
+      f.that(upper_text(g->name) == upper_text(w.name),
+             reader + ": " + w.name + ", a SHELX name of its own, is written as " + g->name);
+    else
+      f.that(upper_text(screen).find(upper_text(w.name + " -> " + g->name)) != std::string::npos,
+             reader + ": the rename of " + w.name + " to " + g->name + " is not told");
+  }
+}
+
+// The atoms LIST_ATOMS gives of a structure file read by `keyword`.
+Atoms listed_after(Found& f, const std::string& keyword, const std::string& file) {
+  const Run r = run(tessor, {";" + keyword + " " + file + ";LIST_ATOMS;"});
+  f.that(r.status == 0 && r.screen.find("the file is not read") == std::string::npos,
+         keyword + " " + file + " ends with status " + std::to_string(r.status) + ":\n" + brtl_test::refusal_in(r.screen));
+  return listed_atoms(r.screen);
+}
+
+// The library's PCR phase reader on a file: its atoms (in the file's
+// group, P 1 here) with their labels.
+Atoms library_pcr_atoms(const std::string& pcr) {
+  namespace io = BRTL_IO_Formats;
+  io::init_err_form();
+  io::FILE_LIST_TYPE lines;
+  io::File_To_Lines(pcr, lines);
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+  io::Read_PCR_Structure(lines.line, lines.nlines, cell, spg, list);
+  Atoms got;
+  if (io::err_form) return got;
+  for (int k = 0; k < list.Atom_Count && k < static_cast<int>(list.Atoms.size()); ++k) {
+    const BRTL_Atom_TypeDef::ATOM_TYPE& a = list.Atoms[static_cast<std::size_t>(k)];
+    got.push_back(iso(a.Label.tstr(), a.Chem_Symbol.tstr(), a.Coords[0], a.Coords[1], a.Coords[2], 0, a.Occ));
+  }
+  return got;
+}
+
+// A writer of the calculator on the fixture, read back by the suite's
+// reader and the oracle of its format.
+void writer_keeps_every_atom(Found& f, const Fixture& fx, const std::string& keyword) {
+  place(fx);
+  const std::vector<std::string> before = folder_names();
+  const Run wrote = run(tessor, {";" + fx.read + ";" + keyword + ";"});
+  f.that(wrote.status == 0, keyword + " ends with status " + std::to_string(wrote.status));
+  const std::string extension = keyword == "CREATE_INS" ? ".ins" : keyword == "CREATE_PCR" ? ".pcr"
+                                : keyword == "CREATE_QBF"   ? ".qbf"
+                                                            : ".cif";
+  const std::string file = written(extension, before);
+  ASSERT_FALSE(file.empty()) << keyword << " wrote no file:\n" << wrote.screen;
+  const double dx = half_unit(5) + 1e-6;
+  if (keyword == "CREATE_INS") {
+    every_atom_and_label(f, "READ_INS", listed_after(f, "READ_INS", file), fx.atoms, 2 * dx, LabelRule::shelx,
+                         wrote.screen);
+    if (const auto sites = oracle_sites("cctbx_shelx_structure.py", file))
+      every_atom_and_label(f, "iotbx", *sites, fx.atoms, 2 * dx, LabelRule::shelx, wrote.screen);
+  } else if (keyword == "CREATE_PCR") {
+    every_atom_and_label(f, "the library's PCR reader", library_pcr_atoms(file), fx.atoms, dx, LabelRule::kept);
+    every_atom_and_label(f, "READ_PCR", listed_after(f, "READ_PCR", file), fx.atoms, 2 * dx, LabelRule::kept);
+  } else if (keyword == "CREATE_QBF") {
+    // The file's ATOM lines hold each label as written; the calculator
+    // reads a keyword file in capitals.
+    Atoms in_file;
+    for (const std::string& l : lines_of(text_of(file))) {
+      const std::vector<std::string> w = words_of(l);
+      if (w.size() >= 8 && w[0] == "ATOM") in_file.push_back(atom_of_words(w, 1));
+    }
+    every_atom_and_label(f, "the calculator's QBF", in_file, fx.atoms, dx, LabelRule::kept);
+    brtl_test::write_file("again.qbf", text_of(file) + "\nLIST_ATOMS\n");
+    const Run back = run(tessor, {"again.qbf"});
+    f.that(back.status == 0, "the calculator on its QBF ends with status " + std::to_string(back.status));
+    every_atom_and_label(f, "the calculator on its QBF", listed_atoms(back.screen), fx.atoms, 2 * dx,
+                         LabelRule::kept_any_case);
+  } else {
+    every_atom_and_label(f, "READ_CIF", listed_after(f, "READ_CIF", file), fx.atoms, 2 * dx, LabelRule::kept);
+    if (const auto sites = oracle_sites("gemmi_small_structure.py", file))
+      every_atom_and_label(f, "gemmi", *sites, fx.atoms, dx, LabelRule::kept);
+  }
+}
+
+// The distance a DIST line lists between two labels ("d(C13'  - C14'  )
+// = 1.52880 A"): nan where none.
+double listed_distance(const std::string& screen, const std::string& a, const std::string& b) {
+  for (const std::string& l : lines_of(screen)) {
+    const std::size_t p = l.find("d(");
+    if (p == std::string::npos || l.find(" = ", p) == std::string::npos) continue;
+    const std::vector<std::string> w = words_of(l.substr(p + 2, l.find(')', p) - p - 2));
+    if (w.size() == 3 && upper_text(w[0]) == upper_text(a) && upper_text(w[2]) == upper_text(b)) {
+      const std::vector<double> v = numbers_of(l.substr(l.find(" = ", p) + 3));
+      if (!v.empty()) return v[0];
+    }
+  }
+  return std::nan("");
+}
+
+// The calculator's typed keywords on labels as real files write them: a
+// primed label names its own atom (DIST, SITE_INFO, CONN), two labels that
+// share their first eight characters are two atoms, a label two atoms hold
+// is refused with its reason, and LIST_ATOMS shows every label whole.
+void labels_in_typed_keywords(Found& f) {
+  const Fixture fx = real_labels();
+  place(fx);
+  const auto typed = [&](const std::string& keywords) {
+    const Run r = run(tessor, {";" + fx.read + ";" + keywords + ";"});
+    f.that(r.status == 0, keywords + " ends with status " + std::to_string(r.status));
+    return r.screen;
+  };
+  const struct {
+    const char *a, *b;
+    double d;
+  } pairs[] = {{"C13'", "C14'", 0.1274 * 12}, {"C13", "C14", 1.5}, {"C1'", "C2'", 1.1}, {"Ab123456", "Ab1234567", 1.0}};
+  for (const auto& p : pairs) {
+    const std::string screen = typed(std::string("DIST ") + p.a + " " + p.b);
+    f.near(std::string("DIST ") + p.a + " " + p.b, listed_distance(screen, p.a, p.b), p.d, half_unit(5) + 1e-5);
+  }
+  const std::string repeated = typed("DIST NA1 O1A");
+  f.that(repeated.find("NA1 is the label of 2 atoms") != std::string::npos,
+         "DIST of a label two atoms hold is not refused with its reason:\n" + brtl_test::refusal_in(repeated));
+  f.that(std::isnan(listed_distance(repeated, "NA1", "O1A")), "DIST gives a distance of a label two atoms hold");
+  // SITE_INFO names the primed atom; CONN lists its bond to its twin's
+  // neighbour as the primed one's.
+  const std::string site = typed("SITE_INFO C13'");
+  f.that(site.find("Wrong") == std::string::npos && site.find("C13'") != std::string::npos,
+         "SITE_INFO C13' does not answer for C13':\n" + site.substr(site.find("SITE_INFO")));
+  const std::string conn = typed("CONN C13' 2.0");
+  f.that(conn.find("to atom:  C13' ") != std::string::npos && conn.find("( C13' )-( C14' ): 1.5288") != std::string::npos,
+         "CONN C13' does not list C14' at 1.5288 A:\n" + brtl_test::refusal_in(conn));
+  f.that(conn.find("( C13 )-") == std::string::npos, "CONN C13' lists the bonds of C13");
+  // LIST_ATOMS: every label whole, one a line.
+  const Atoms listed = listed_atoms(typed("LIST_ATOMS"));
+  every_atom_and_label(f, "LIST_ATOMS", listed, fx.atoms, half_unit(5) + 1e-6, LabelRule::kept);
+}
+
+// The job Plover saves (Save As) of a structure file it opened, and the
+// pattern it calculates: every atom in both, each label whole.
+void plover_keeps_every_atom(Found& f, const Fixture& fx, bool pattern) {
+  place(fx);
+  const std::string file = fx.files.at(0).first;
+  const std::string code = fs::path(file).stem().string();
+  const std::vector<double> got = plover_open_save_calculate(file, "saved.qbf", code + "_plovet.dat", f);
+  Atoms saved;
+  for (const std::string& l : lines_of(text_of("saved.qbf"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() == 8 && w[0] == "Atom") saved.push_back(atom_of_words(w, 1));
+    else f.that(w.empty() || upper_text(w[0]) != "ATOM", "an Atom line of the saved job does not read: " + l);
+  }
+  // The job's occupancies are site-weighted: a full site of P 1 is 1.
+  every_atom_and_label(f, "Plover's saved job", saved, fx.atoms, half_unit(4), LabelRule::kept);
+  if (!pattern) return;
+  // The pattern of the crystal in its own group (26 atoms, P 1 21/c 1).
+  brtl_test::write_file("para.cif", source_file("library/formats/tests/data/cod_paracetamol.cif"));
+  const std::vector<double> want = plover_open_save_calculate("para.cif", "para_saved.qbf", "para_plovet.dat", f);
+  ASSERT_GT(want.size(), 3u);
+  f.that(got.size() == want.size(), "the P 1 pattern holds " + std::to_string(got.size()) + " numbers, the CIF's " +
+                                        std::to_string(want.size()));
+  const double top = *std::max_element(want.begin() + 3, want.end());
+  near_numbers(f, got, want, [top](double) { return 2e-3 * top; });
+}
+
+// Vireo-2006's PDF job of a structure file imported (the CIF import
+// button, Save QBF): every atom of the file in the job, each label kept;
+// an atoms panel that cannot show them all says how many it shows (of
+// the 208 atoms, 121 fit in its 8000 characters), and an edit of it is
+// refused with that reason, no job written.
+void vireo2006_pdf_job_keeps_every_atom(Found& f, const Fixture& fx, int shown = 0, bool edit = false) {
+  place(fx);
+  const std::string file = fx.files.at(0).first;
+  const std::string here = fs::current_path().string();
+  const std::string save = edit ? "answer dialog 184 set 1687=\"Atom O1 O 0.1 0.2 0.3 1.0 1.0\" press 1706\nanswer "
+                                  "OK\nanswer dialog 184 press 2\n"
+                                : "answer dialog 184 set 1707=job.qbf set 1700=1 press 1706\n";
+  const Run v = run(vireo2006, {}, "",
+                    "answer OK\ncommand 40213\nanswer dialog 184 press 1452\nanswer file " + here + "/" + file + "\n" +
+                        save + "command 40005\n");
+  f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+  if (shown > 0 && !edit) {
+    const std::string note = "1687=\"! " + std::to_string(shown) + " of the " + std::to_string(fx.atoms.size()) +
+                             " atoms read are shown";
+    f.that(v.transcript.find(note) != std::string::npos, "the atoms panel does not say that it shows " +
+                                                             std::to_string(shown) + " of the atoms:\n" + v.transcript);
+  }
+  if (edit) {
+    f.that(v.transcript.find("The atoms panel shows " + std::to_string(shown) + " of the " +
+                             std::to_string(fx.atoms.size()) + " atoms read: an edit of it would make a job of the") !=
+               std::string::npos,
+           "the edit of a panel that shows some of the atoms is not refused with its reason:\n" + v.transcript);
+    f.that(!exists("job.qbf") && !exists("PDF_QBF_File.qbf"), "Vireo-2006 writes a job of the atoms shown");
+    return;
+  }
+  ASSERT_TRUE(exists("job.qbf")) << "Vireo-2006 writes no job of " << file << ":\n" << v.transcript;
+  Atoms got;
+  for (const std::string& l : lines_of(text_of("job.qbf"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() >= 8 && upper_text(w[0]) == "ATOM") got.push_back(atom_of_words(w, 1));
+  }
+  every_atom_and_label(f, "Vireo-2006's PDF job", got, fx.atoms, half_unit(5) + 1e-6, LabelRule::kept);
+}
+
+std::vector<Row> every_atom_rows() {
+  std::vector<Row> rows = {
+      {"labels_typed_keywords", 0, labels_in_typed_keywords},
+      {"paracetamol_p1_plover", 0, [](Found& f) { plover_keeps_every_atom(f, paracetamol_p1(1), true); }},
+      {"labels_plover", 0, [](Found& f) { plover_keeps_every_atom(f, real_labels(), false); }},
+      {"paracetamol_p1_twice_vireo2006_pdf_job", 0,
+       [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, paracetamol_p1(2), 121); }},
+      {"paracetamol_p1_twice_vireo2006_pdf_panel_edited", 0,
+       [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, paracetamol_p1(2), 121, true); }},
+      {"labels_vireo2006_pdf_job", 0, [](Found& f) { vireo2006_pdf_job_keeps_every_atom(f, real_labels()); }},
+  };
+  static const char* const ids[][2] = {{"paracetamol_p1_ins", "labels_ins"}, {"paracetamol_p1_pcr", "labels_pcr"},
+                                       {"paracetamol_p1_qbf", "labels_qbf"}, {"paracetamol_p1_cif", "labels_cif"}};
+  static const char* const keywords[] = {"CREATE_INS", "CREATE_PCR", "CREATE_QBF", "CREATE_CIF"};
+  for (int k = 0; k < 4; ++k) {
+    const std::string keyword = keywords[k];
+    rows.push_back({ids[k][0], 0, [keyword](Found& f) { writer_keeps_every_atom(f, paracetamol_p1(1), keyword); }});
+    rows.push_back({ids[k][1], 0, [keyword](Found& f) { writer_keeps_every_atom(f, real_labels(), keyword); }});
+  }
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
+// SHELX files as a refinement writes them: free variables on one, two and
+// three FVAR lines and on one line continued by "=", at the readers' bounds
+// (the library's 15, the calculator's 10) and one past them, occupancies
+// and displacements of every coding (fixed, tied, negative, riding, a free
+// variable not defined), read by the library's reader, the calculator's
+// READ_INS and Vireo-2006's PDF job (Import SHELX, Save QBF), against
+// iotbx's reading of the same files (tools/make_shelx_free_variable_fixtures.py)
+// or the refusal with its line and bound.
+
+const std::string free_variable_data = "programs/across/tests/data/free_variables/";
+
+// What iotbx takes from a file of the folder: each site's occupancy and U
+// (Uiso, or the six U_ij: 11 22 33 12 13 23).
+Atoms iotbx_sites(const std::string& file) {
+  Atoms atoms;
+  bool in = false;
+  for (const std::string& l : lines_of(source_file(free_variable_data + "iotbx.txt"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() == 2 && w[0] == "file") {
+      in = w[1] == file;
+      continue;
+    }
+    if (!in || w.size() < 4 || w[0] != "site") continue;
+    Atom a;
+    a.name = w[1];
+    number(w[2], a.occ);
+    if (w.size() == 9) {
+      a.aniso = true;
+      std::array<double, 6> u{};
+      for (std::size_t k = 0; k < 6; ++k) number(w[3 + k], u[k]);
+      a.uij = {u[0], u[1], u[2], u[5], u[4], u[3]};  // as the listing: 11 22 33 23 13 12
+      a.u = (u[0] + u[1] + u[2]) / 3.0;
+    } else {
+      number(w[3], a.u);
+    }
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+// The line of a file whose first word is `label`.
+int line_of_label(const std::string& text, const std::string& label) {
+  int n = 0;
+  for (const std::string& l : lines_of(text)) {
+    ++n;
+    const std::vector<std::string> w = words_of(l);
+    if (!w.empty() && w[0] == label) return n;
+  }
+  return 0;
+}
+
+// The atoms read against iotbx's: every site, its occupancy and U (the U_ij
+// where both give them) within `allowed`.
+void near_iotbx(Found& f, const std::string& reader, const Atoms& got, const Atoms& want, double allowed_occ,
+                double allowed_u) {
+  f.that(got.size() == want.size(),
+         reader + " reads " + std::to_string(got.size()) + " atoms, iotbx " + std::to_string(want.size()));
+  for (const Atom& w : want) {
+    const auto g = std::find_if(got.begin(), got.end(), [&](const Atom& a) { return upper_text(a.name) == upper_text(w.name); });
+    if (g == got.end()) {
+      f.that(false, reader + ": no atom " + w.name);
+      continue;
+    }
+    f.near(reader + ": occupancy of " + w.name, g->occ, w.occ, allowed_occ);
+    f.near(reader + ": U of " + w.name, g->u, w.u, allowed_u);
+    if (w.aniso && g->aniso)
+      for (std::size_t k = 0; k < 6; ++k)
+        f.near(reader + ": U_ij " + std::to_string(k + 1) + " of " + w.name, g->uij[k], w.uij[k], allowed_u);
+  }
+}
+
+// A SHELX file of free variables through one reader: "library" (its
+// Read_Structure_File), "calculator" (READ_INS, LIST_ATOMS, WRITE_ADP) or
+// "vireo2006" (its PDF job: Import SHELX, Save QBF); `refusal` empty for a
+// file the reader reads (then iotbx's values), else the words of its
+// refusal after "line N, atom LABEL: ", `label` the atom refused.
+void free_variables_read(Found& f, const std::string& file, const std::string& reader, const std::string& label,
+                         const std::string& refusal) {
+  const std::string text = file == "sixteen_species.res"
+                               ? with_replaced(with_replaced(source_file(free_variable_data + "ten.res"),
+                                                             "SFAC C O H\nUNIT 8 2 1",
+                                                             "SFAC C O H N F Na Mg Al Si P S Cl K Ca Ti Fe\n"
+                                                             "UNIT 8 2 1 1 1 1 1 1 1 1 1 1 1 1 1 1"),
+                                               "C7 1 ", "C7 16 ")
+                               : source_file(free_variable_data + file);
+  brtl_test::write_file(file, text);
+  const std::string told = refusal.empty() || label.empty()
+                               ? refusal
+                               : "line " + std::to_string(line_of_label(text, label)) + ", atom " + label + ": " + refusal;
+  Atoms got;
+  std::string said;
+  bool read = false;
+  if (reader == "library") {
+    namespace io = BRTL_IO_Formats;
+    io::init_err_form();
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+    BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+    io::Read_Structure_File(file, cell, spg, list, "SHX");
+    said = io::err_form ? io::err_form_mess.tstr() : std::string();
+    read = !io::err_form;
+    io::init_err_form();
+    for (int k = 0; read && k < list.Atom_Count && k < static_cast<int>(list.Atoms.size()); ++k) {
+      const BRTL_Atom_TypeDef::ATOM_TYPE& a = list.Atoms[static_cast<std::size_t>(k)];
+      Atom b = iso(a.Label.tstr(), a.Chem_Symbol.tstr(), a.Coords[0], a.Coords[1], a.Coords[2], a.Uequiv, a.Occ);
+      got.push_back(b);
+    }
+  } else if (reader == "calculator") {
+    const Run r = run(tessor, {";READ_INS " + file + ";LIST_ATOMS;WRITE_ADP;"});
+    said = r.screen;
+    read = r.screen.find("the file is not read") == std::string::npos && r.screen.find("not read !!") == std::string::npos;
+    if (read) got = listed_atoms(r.screen);
+  } else {
+    const std::string here = fs::current_path().string();
+    const std::string after = refusal.empty() ? "answer dialog 184 set 1707=job.qbf set 1700=1 press 1706\n"
+                                              : "answer OK\nanswer dialog 184 press 2\n";
+    const Run v = run(vireo2006, {}, "",
+                      "answer OK\ncommand 40213\nanswer dialog 184 press 1686\nanswer file " + here + "/" + file + "\n" +
+                          after + "command 40005\n");
+    f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+    said = v.transcript;
+    read = exists("job.qbf");
+    for (const std::string& l : lines_of(read ? text_of("job.qbf") : "")) {
+      const std::vector<std::string> w = words_of(l);
+      if (w.size() >= 8 && upper_text(w[0]) == "ATOM") got.push_back(atom_of_words(w, 1));
+      // An anisotropic atom's U_ij line: its Ueq (an orthogonal cell).
+      if (w.size() >= 7 && upper_text(w[0]) == "U_IJ" && !got.empty()) {
+        const std::vector<double> u = numbers_of(l, 1);
+        if (u.size() >= 3) got.back().u = (u[0] + u[1] + u[2]) / 3.0;
+      }
+    }
+  }
+  if (!refusal.empty()) {
+    f.that(!read, reader + " reads " + file + ", which it refuses with: " + told);
+    f.that(said.find(told) != std::string::npos, reader + " does not refuse " + file + " with \"" + told + "\":\n" +
+                                                     brtl_test::refusal_in(said) + said.substr(0, 0));
+    return;
+  }
+  f.that(read, reader + " does not read " + file + ":\n" + brtl_test::refusal_in(said));
+  // Vireo-2006's job holds B (5 decimals) and the site's occupancy.
+  const double allowed_u = reader == "vireo2006" ? half_unit(5) / eight_pi2 + 2e-6 : half_unit(5) + 2e-6;
+  near_iotbx(f, reader, got, iotbx_sites(file), half_unit(4) + 2e-6, allowed_u);
+}
+
+std::vector<Row> free_variable_rows() {
+  struct Case {
+    const char* file;
+    const char* label;          // the atom a refusal names
+    const char* library;        // the library's refusal ("": iotbx's values)
+    const char* calculator;     // the calculator's
+  };
+  const std::string past_ten =
+      "the occupancy 111 refers to free variable 11, past the 10 free variables this reader keeps (the file defines 11)";
+  static const Case cases[] = {
+      {"two_lines.res", "C6", "", nullptr},
+      {"three_lines.res", "C6", "", nullptr},
+      {"continued.res", "C6", "", nullptr},
+      {"one_line.res", "C6", "", nullptr},
+      {"ten.res", "", "", ""},
+      {"twelve_unused.res", "", "", ""},
+      {"fifteen.res", "C2", "",
+       "the occupancy 151 refers to free variable 15, past the 10 free variables this reader keeps (the file defines 15)"},
+      {"sixteen.res", "C2",
+       "the occupancy 161 refers to free variable 16, past the 15 free variables this reader keeps (the file defines 16)",
+       "the occupancy 161 refers to free variable 16, past the 10 free variables this reader keeps (the file defines 16)"},
+      {"not_defined.res", "C2", "the occupancy 41 refers to free variable 4, which the file does not define (3 free variables)",
+       "the occupancy 41 refers to free variable 4, which the file does not define (3 free variables)"},
+      {"u_not_defined.res", "C2",
+       "the displacement 40.5 refers to free variable 4, which the file does not define (3 free variables)",
+       "the displacement 40.5 refers to free variable 4, which the file does not define (3 free variables)"},
+  };
+  std::vector<Row> rows;
+  for (const Case& c : cases) {
+    const std::string stem = fs::path(c.file).stem().string();
+    const std::string file = c.file, label = c.label, library = c.library;
+    const std::string calculator = c.calculator ? std::string(c.calculator) : past_ten;
+    static std::deque<std::string> ids;  // (the rows keep pointers to them)
+    for (const char* reader : {"library", "calculator", "vireo2006"}) {
+      ids.push_back("free_variables_" + stem + "_" + reader);
+      const std::string r = reader;
+      const std::string refusal = r == "calculator" ? calculator : library;
+      rows.push_back({ids.back().c_str(), 0, [=](Found& f) { free_variables_read(f, file, r, label, refusal); }});
+    }
+  }
+  // The calculator's words at its bound of SFAC species: the count the
+  // file holds and the bound.
+  rows.push_back({"free_variables_sixteen_species_calculator", 0, [](Found& f) {
+                    free_variables_read(f, "sixteen_species.res", "calculator", "",
+                                        "atom C7 has the scattering-factor number 16; the SFAC lines hold 16 species, of "
+                                        "which 15 are read");
+                  }});
+  return rows;
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
@@ -3385,6 +3964,8 @@ std::vector<Row> all_rows() {
   for (Row& r : archive_and_sorted_rows()) rows.push_back(std::move(r));
   for (Row& r : dialect_rows()) rows.push_back(std::move(r));
   for (Row& r : hand_over_rows()) rows.push_back(std::move(r));
+  for (Row& r : every_atom_rows()) rows.push_back(std::move(r));
+  for (Row& r : free_variable_rows()) rows.push_back(std::move(r));
   return rows;
 }
 

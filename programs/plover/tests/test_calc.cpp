@@ -637,7 +637,9 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_EQ(l[12], "RandomB        0.123");
   // The occupancies are site-weighted, and said so for every reader.
   EXPECT_EQ(l[13], "OCC_TYPE 1");
-  EXPECT_EQ(l[14], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
+  // A label of eight characters or more whole, a blank after it (it was
+  // cut to eight and ran into its type).
+  EXPECT_EQ(l[14], "Atom Strontium1   Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
 
   Powder_Job saved = job;
   job = Powder_Job{};
@@ -653,7 +655,7 @@ TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
   EXPECT_TRUE(job.supercell && job.save_atoms && job.save_reflections);
   EXPECT_EQ(job.n3, 4);
   EXPECT_FLOAT_EQ(job.box, 0.123f);
-  EXPECT_EQ(std::string(job.atoms.Atoms[0].Label.trimmed()), "Strontiu");
+  EXPECT_EQ(std::string(job.atoms.Atoms[0].Label.trimmed()), "Strontium1");
   EXPECT_EQ(std::string(job.pattern_file.trimmed()), "pattern.dat");
   EXPECT_EQ(job.atoms.Atom_Count, saved.atoms.Atom_Count);
   EXPECT_NEAR(job.rec.s_max, std::sin(65.0 * M_PI / 180.0) / 1.5406, 1e-6);

@@ -529,6 +529,41 @@ TEST_F(PloverWindow, AtomCountChangesTheGrid) {
   EXPECT_EQ(kit::WInfoGridRows(1034), 12);
 }
 
+// A job of more atoms than the form's 100 rows (a P 1 file of a molecular
+// crystal): the rows show the first 100 and the label beside the count says
+// so; the job read from the form holds every atom, the rows as edited and
+// the others as read.  A count changed on the form is the rows' alone.
+// (The form handed back its first 100 atoms to Calculate and Save.)
+TEST_F(PloverWindow, AJobOfMoreAtomsThanRowsKeepsThemAll) {
+  std::string text = "Title  104 atoms\nCell  10 11 12 90 90 90\nSpgr  P 1\nJobtype   X-rays\nLambda  1.54056\n"
+                    "Pattern 10.00 0.02 60.00\nOCC_TYPE 1\n";
+  for (int i = 0; i < 104; ++i)
+    text += "Atom C" + std::to_string(i) + " C " + std::to_string(0.009 * i) + " 0.1 0.2 1.0 1.0\n";
+  brtl_test::write_file((folder / "many.qbf").string(), text);
+  kit::test::queue_file((folder / "many.qbf").string());
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_EQ(job.atoms.Atom_Count, 104);
+  int n = 0;
+  kit::WDialogSelect(102);
+  kit::WDialogGetInteger(1033, n);
+  EXPECT_EQ(n, 100);
+  EXPECT_EQ(field(1047), "100 of 104 atoms shown, all used");
+  kit::WGridPutCellReal(1034, 6, 1, 2.5f, "(F8.3)");
+  ASSERT_TRUE(Get_Job_From_Dialog());
+  ASSERT_EQ(job.atoms.Atom_Count, 104);
+  EXPECT_FLOAT_EQ(job.atoms.Atoms[0].Biso, 2.5f);
+  EXPECT_EQ(std::string(job.atoms.Atoms[103].Label.trimmed()), "C103");
+  EXPECT_NEAR(job.atoms.Atoms[103].Coords[0], 0.927f, 1e-6);
+  // The count changed on the form: its rows alone, the label blank.
+  kit::WDialogPutInteger(1033, 99);
+  kit::WIN_MESSAGE m;
+  m.value1 = m.value2 = 1033;
+  dispatch(kit::FieldChanged, m);
+  EXPECT_EQ(field(1047), "");
+  ASSERT_TRUE(Get_Job_From_Dialog());
+  EXPECT_EQ(job.atoms.Atom_Count, 99);
+}
+
 // The supercell through the form: the tick enables its fields, and the
 // calculation lists the generated atoms.
 TEST_F(PloverWindow, SupercellFromTheForm) {

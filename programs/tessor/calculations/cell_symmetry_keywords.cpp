@@ -251,7 +251,7 @@ void decode_site_info() {
   site_info_label_count = std::min(n, MAX_SITE_INFO_LABELS);
   for (int i = 1; i <= site_info_label_count; ++i) {
     std::string w;
-    read_free_text(arg(i), 6, w);
+    read_free_text(arg(i), 32, w);
     site_info_label[static_cast<std::size_t>(i)] = brtl::adjustl(w);
   }
 }

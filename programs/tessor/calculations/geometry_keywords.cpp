@@ -22,7 +22,7 @@ namespace {
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
 std::string label_arg(int i) {
   std::string v;
-  read_free_text(arg_string[static_cast<std::size_t>(i - 1)], 8, v);
+  read_free_text(arg_string[static_cast<std::size_t>(i - 1)], GeomLabel::length, v);
   return v;
 }
 
@@ -40,7 +40,7 @@ void list_full(std::string_view what, int capacity) {
 }
 
 // Adds a pair to a distance or difference list, or starts the list anew.
-bool add_pair(int& count, std::array<Label8, MAX_DIST_PAIRS + 1>& l1, std::array<Label8, MAX_DIST_PAIRS + 1>& l2,
+bool add_pair(int& count, std::array<GeomLabel, MAX_DIST_PAIRS + 1>& l1, std::array<GeomLabel, MAX_DIST_PAIRS + 1>& l2,
               std::string_view what) {
   const int n = keyword_typed ? 1 : count + 1;
   if (n > MAX_DIST_PAIRS) {
@@ -174,7 +174,7 @@ bool read_centroid() {
   }
   const auto g = static_cast<std::size_t>(++nb_bary_lists);
   bary_list_count[g] = static_cast<int>(labels.size());
-  bary_labels[g].assign(1, Label8());
+  bary_labels[g].assign(1, GeomLabel());
   for (const auto& l : labels) bary_labels[g].emplace_back(l);
   bary_on = true;
   return true;

@@ -22,6 +22,7 @@
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
+#include "tessor_dist.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_stubs.h"
@@ -586,14 +587,12 @@ void GET_SITE_INFO(std::string_view mode) {
   std::vector<bool> selected(static_cast<std::size_t>(ATOM_COUNT + 1), site_info_all);
   if (!site_info_all) {
     for (int l = 1; l <= site_info_label_count; ++l) {
-      std::string want = brtl::upper(site_info_label[static_cast<std::size_t>(l)].tstr());
-      bool found = false;
-      for (int i = 1; i <= ATOM_COUNT; ++i)
-        if (brtl::upper(ATOM_LABEL[static_cast<std::size_t>(i)].tstr()) == want) {
-          selected[static_cast<std::size_t>(i)] = true;
-          found = true;
-        }
-      if (!found) WRITE_INFO("        >> Wrong " + want + " atom !!");
+      const std::string want = brtl::upper(site_info_label[static_cast<std::size_t>(l)].tstr());
+      std::string why;
+      if (const int i = ATOM_OF_LABEL(want, why); i > 0)
+        selected[static_cast<std::size_t>(i)] = true;
+      else
+        WRITE_INFO("        >> Wrong " + want + " atom" + (why.empty() ? "" : " (" + want + " " + why + ")") + " !!");
     }
   }
   auto lab6 = [](const std::string& s) { return format_line("(A6)", {s}); };

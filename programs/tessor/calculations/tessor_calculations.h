@@ -54,7 +54,7 @@ inline bool apply_symm_op_on = false;
 inline constexpr int MAX_SITE_INFO_LABELS = 20;
 inline bool site_info_on = false, site_info_pcr = false, site_info_pcr_mag = false, site_info_all = false;
 inline int site_info_label_count = 0;
-inline std::array<brtl::FString<6>, MAX_SITE_INFO_LABELS + 1> site_info_label;
+inline std::array<brtl::FString<32>, MAX_SITE_INFO_LABELS + 1> site_info_label;
 
 // The generated atom list: orbits collected by SITE_INFO.
 inline constexpr int MAX_CELL_ATOMS = 230400;

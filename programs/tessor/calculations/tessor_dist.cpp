@@ -41,7 +41,11 @@ std::string upper(std::string_view s) {
   return u;
 }
 // The first 6 characters of a label, blank-padded.
-std::string label6(std::string_view s) { return brtl::pad(s.substr(0, std::min<std::size_t>(6, s.size())), 6); }
+// A label in a column of six, a longer one whole.
+std::string label6(std::string_view s) {
+  s = brtl::trim_right(s);
+  return brtl::pad(s, std::max<std::size_t>(6, s.size()));
+}
 std::string right4(std::string_view s) {
   std::string t(s.substr(0, std::min<std::size_t>(4, s.size())));
   return std::string(4 - t.size(), ' ') + t;
@@ -212,6 +216,23 @@ void GEOMETRY_INIT() {
   WRITE_CELL_REQUESTED = CELL_CART_LISTING = false;
 }
 
+int ATOM_OF_LABEL(std::string_view label, std::string& why) {
+  const std::string wanted = upper(trimmed(brtl::trim(label)));
+  int n = 0, holders = 0;
+  for (int i = 1; i <= nb_atoms; ++i)
+    if (upper(trimmed(brtl::trim(atom_label[static_cast<std::size_t>(i)].view()))) == wanted) {
+      if (n == 0) n = i;
+      ++holders;
+    }
+  why.clear();
+  if (holders == 0) return 0;
+  if (holders > 1) {
+    why = "is the label of " + std::to_string(holders) + " atoms: it names no one atom";
+    return 0;
+  }
+  return n;
+}
+
 void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found) {
   debug("get_label_atom_coord (" + std::string(list) + ")");
   atom_number = 0;
@@ -236,13 +257,11 @@ void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom
     }
     label = label.substr(0, p);
   }
-  const std::string wanted = upper(label);
-  int n = 0;
-  for (int i = 1; i <= nb_atoms; ++i)
-    if (upper(trimmed(atom_label[static_cast<std::size_t>(i)].view())) == wanted) n = i;
+  std::string why;
+  const int n = ATOM_OF_LABEL(label, why);
   if (n == 0) {
     WRITE_INFO("");
-    WRITE_INFO("   ... " + label + " atom not available ...");
+    WRITE_INFO("   ... " + label + " " + (why.empty() ? std::string("atom not available") : why) + " ...");
     WRITE_INFO("");
     return;
   }
@@ -744,11 +763,11 @@ void CALCUL_TOLMAN_CONE_ANGLE() {
     std::array<int, 5> at{};
     for (int k = 0; k < 5; ++k) {
       const std::string wanted = upper(trimmed(tolman_labels[static_cast<std::size_t>(k + 1)].view()));
-      for (int n = 1; n <= nb_atoms; ++n)
-        if (upper(trimmed(atom_label[static_cast<std::size_t>(n)].view())) == wanted) at[static_cast<std::size_t>(k)] = n;
+      std::string why;
+      at[static_cast<std::size_t>(k)] = ATOM_OF_LABEL(wanted, why);
       if (at[static_cast<std::size_t>(k)] == 0) {
         WRITE_INFO("");
-        WRITE_INFO(ten + ">> " + wanted + " : wrong input label !!");
+        WRITE_INFO(ten + ">> " + wanted + " : wrong input label" + (why.empty() ? "" : " (" + why + ")") + " !!");
         WRITE_INFO("");
         --nb_tolman;
         return;

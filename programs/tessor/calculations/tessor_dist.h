@@ -22,6 +22,11 @@ void GEOMETRY_INIT();
 // coordinates are in label_coord, atom_number is the atom's index and found
 // is raised; otherwise a message is written, atom_number is 0 and found is
 // left as it was.
+// The atom whose label is `label` (whole, case aside): its index, or 0.
+// Where several atoms hold it (the repeated labels of a P 1 file) it names
+// none, and `why` says so ("is the label of 2 atoms: it names no one
+// atom"); where none does, `why` is empty.
+int ATOM_OF_LABEL(std::string_view label, std::string& why);
 void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found);
 // Distance in A between two points given in fractional coordinates, in the
 // metric of the current cell; scalar_product receives its square.

@@ -768,7 +768,7 @@ void polyhedra() {
       if (trimmed(atom_type[ix].view()) != type) continue;
       atom_selected[ix] = true;
     }
-    conn_atom_label = atom_label[ix].str().substr(0, 8);
+    conn_atom_label = atom_label[ix].str();
     CALCUL_CONNECT();
   }
 }
@@ -777,13 +777,27 @@ void polyhedra() {
 // no atom matched.
 bool find_centre() {
   if (conn_all || conn_only_species) return true;
+  if (!conn_all_species) {
+    // One atom by its whole label: a label that several atoms hold names none.
+    std::string why;
+    const int ix = ATOM_OF_LABEL(conn_atom_label.view(), why);
+    if (ix > 0) {
+      conn_atom_species = GET_SPECIE_FROM_TYPE(atom_type[static_cast<std::size_t>(ix)].view());
+      return true;
+    }
+    blank();
+    WRITE_INFO(why.empty() ? std::string(" Wrong atom for connectivity calculations !")
+                           : " Wrong atom for connectivity calculations: " + trimmed(conn_atom_label.view()) + " " + why + " !");
+    blank();
+    return false;
+  }
   const std::string type = upper(trimmed(conn_species.view()));
   bool matched = false;
   for (int i = 1; i <= nb_atoms; ++i) {
     const auto ix = static_cast<std::size_t>(i);
     if (conn_all_species) {
       if (upper(trimmed(atom_type[ix].view())) != type) continue;
-      conn_atom_label = atom_label[ix].str().substr(0, 8);
+      conn_atom_label = atom_label[ix].str();
       atom_selected[ix] = true;
     }
     if (upper(trimmed(conn_atom_label.view())) != upper(trimmed(atom_label[ix].view()))) continue;

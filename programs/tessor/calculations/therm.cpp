@@ -195,6 +195,9 @@ void WRITE_ATOM_LIST() {
   }
   if (!(LIST_WRITE_ADP && LIST_ADP_DETAILS && !ALL_ISOTROPIC && !LIST_ISO)) WRITE_INFO("");
   auto a4 = [](const auto& t) { return brtl::pad(t.str(), 4).substr(0, 4); };
+  // A label in a column of four, a longer one whole (two atoms of one
+  // supercell differ past their fourth character).
+  auto label4 = [](const auto& t) { return brtl::pad(t.tstr(), std::max<std::size_t>(4, t.len_trim())); };
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const auto a = static_cast<std::size_t>(i);
     std::string sym = ATOM_SYMBOL[a].tstr();
@@ -206,7 +209,7 @@ void WRITE_ATOM_LIST() {
       THERM_BETA = true;
       THERM_UIJ = THERM_BIJ = false;
     }
-    const std::string head = "   " + a4(ATOM_LABEL[a]) + "     " + a4(ATOM_SYMBOL[a]) + "  ";
+    const std::string head = "   " + label4(ATOM_LABEL[a]) + "     " + a4(ATOM_SYMBOL[a]) + "  ";
     const auto& u = ATOM_ADP[a];
     const std::array<float, 6> printed{u[0], u[1], u[2], u[5], u[4], u[3]};
     if (LIST_WRITE_ADP) {
@@ -271,7 +274,7 @@ void WRITE_ATOM_LIST() {
       occ = ATOM_OCC[a] * ATOM_OCC_PERC[a];
     }
     // (3X,I3,3X,A4,5X,A4,2X): 24 columns before the numbers.
-    WRITE_INFO(brtl::pad(format_line("(3X,I3,3X,A4,5X,A4)", {i, a4(ATOM_LABEL[a]), a4(ATOM_SYMBOL[a])}), 24) +
+    WRITE_INFO(brtl::pad(format_line("(3X,I3,3X,A,5X,A4)", {i, label4(ATOM_LABEL[a]), a4(ATOM_SYMBOL[a])}), 24) +
                fields({x[0], x[1], x[2], v, occ}, 10, 5) + whole_field(ATOM_OCC_PERC[a], 10, 4) +
                format_line("(3X,I4)", {ATOM_MULT[a]}) + tail);
   }

@@ -164,10 +164,10 @@ TEST_F(Geometry, PlainDistanceAndNewPointsAlongTheBond) {
   const std::string pair = shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . C2     : " + xyz(0.3, 0, 0),
                                   T + "    . d(C1     - C2    ) =    3.00000 A", ""});
   EXPECT_EQ(kw("DIST C1 C2"), distance_title + pair);
-  // labels are cut to 6 characters in the lines, looked up whole (8 characters)
+  // labels in columns of 6 characters, a longer one whole, looked up whole
   EXPECT_EQ(kw("DIST C1 LONGLABL"),
-            distance_title + shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . LONGLA : " + xyz(0, 0.4, 0),
-                                    T + "    . d(C1     - LONGLA) =    4.00000 A", ""}));
+            distance_title + shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . LONGLABL : " + xyz(0, 0.4, 0),
+                                    T + "    . d(C1     - LONGLABL) =    4.00000 A", ""}));
   struct Case {
     std::string line, distance_line, point;
   } cases[] = {
@@ -273,9 +273,13 @@ TEST_F(Geometry, AnglesFromClosedForms) {
   EXPECT_EQ(kw("ANG O9 C1 O2"), title + shown({"", "   ... O9 atom not available ...", ""}));
 }
 
-TEST_F(Geometry, LaterAtomOfTheSameLabelIsUsed) {
+// A label that two atoms hold names none of them: the distance is refused
+// with the reason (the later atom was taken without a word).
+TEST_F(Geometry, ALabelOfTwoAtomsIsRefusedWithItsReason) {
   cubic(10, {"C1 C 0 0 0", "C1 C 0.5 0 0", "C2 C 0.1 0 0"});
-  EXPECT_NE(kw("DIST C1 C2").find("d(C1     - C2    ) =    4.00000 A"), std::string::npos);
+  const std::string s = kw("DIST C1 C2");
+  EXPECT_NE(s.find("   ... C1 is the label of 2 atoms: it names no one atom ..."), std::string::npos) << s;
+  EXPECT_EQ(s.find("d(C1"), std::string::npos) << s;
 }
 
 // ---------------------------------------------------------------- centroids

@@ -38,6 +38,13 @@ TEST_F(TessorParser, LinesAreCutIntoKeywordAndArguments) {
       {"CELL =5 6", "CELL", "5 6", 2, {"5", "6"}},
       {"READ_CIF A,B", "READ_CIF", "A,B", 1, {"A,B"}},
       {"READ_CIF 'MY.CIF' OUT", "READ_CIF", "MY.CIF OUT", 2, {"MY.CIF", "OUT"}},
+      // A quote opens at an apostrophe that begins a word and closes at the
+      // next one that ends a word; any other apostrophe is its word's.
+      {"READ_CIF 'MY FILE.CIF' OUT", "READ_CIF", "MY FILE.CIF OUT", 3, {"MY", "FILE.CIF", "OUT"}},
+      {"DIST C13' C14'", "DIST", "C13' C14'", 2, {"C13'", "C14'"}},
+      {"DIST 'C13'' O1''", "DIST", "C13' O1''", 2, {"C13'", "O1''"}},
+      {"DIST C1'A 'O1'", "DIST", "C1'A O1", 2, {"C1'A", "O1"}},
+      {"FILE X.HKL FMT='(3I4,2F8.2)'", "FILE", "X.HKL FMT='(3I4,2F8.2)'", 2, {"X.HKL", "FMT='(3I4,2F8.2)'"}},
       {"TITL ONE \"TWO WORDS\" END", "TITL", "ONE \"TWO WORDS\" END", 2, {"ONE", "\"TWO"}},
       {"HKL/ 1 2", "HKL", "/ 1 2", 3, {"/", "1", "2"}},
       {"DIST", "DIST", "", 0, {}},
@@ -142,8 +149,8 @@ TEST_F(TessorParser, LabelsAndValueInEitherOrder) {
     GET_ARG_ABX(args, x, a, b, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(x, 1.5f);
-    EXPECT_EQ(a, P("C1", 8));
-    EXPECT_EQ(b, P("O2", 8));
+    EXPECT_EQ(a, P("C1", 32));
+    EXPECT_EQ(b, P("O2", 32));
   }
   float x = 9.0f;
   std::string a, b;

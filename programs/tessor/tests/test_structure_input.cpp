@@ -1501,14 +1501,20 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "C1 1 0.1", "C1 inf 0.1", "line 8, atom C1: inf is not a finite number"},
       {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 nan\nO1", "line 8, atom C1: nan is not a finite number"},
       {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 1e30\nO1", "line 8, atom C1: displacement U 1e+30 beyond +-1000"},
-      {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 50\nO1", "line 8: atom C1: the displacement parameter is not a number below 10 A2; the file is not read !!"},
+      // 50 is a code of free variable 5, which the file does not define.
+      {"a.ins", "READ_INS a.ins", "11.0 0.05\nO1", "11.0 50\nO1",
+       "line 8, atom C1: the displacement 50 refers to free variable 5, which the file does not define (1 free variable); "
+       "the file is not read !!"},
+      // The bound of 10 A^2 on the U a code gives (20 times free variable 2).
+      {"a.ins", "READ_INS a.ins", "FVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.05", "FVAR 1.0 20\nC1 1 0.1 0.2 0.3 11.0 21.0",
+       "line 8, atom C1: the displacement 21 is a U of 20 A^2, beyond +-10; the file is not read !!"},
       // Occupancies that the free-variable rules leave coded (the library
       // reader keeps them as written).
       {"a.ins", "READ_INS a.ins", "FVAR 1.0\nC1 1 0.1 0.2 0.3 11.0", "FVAR 1.0 0.5\nC1 1 0.1 0.2 0.3 30.25",
-       "line 8: atom C1: the occupancy 30.25 refers to free variable 3, which the file does not define (2 free variables); "
+       "line 8, atom C1: the occupancy 30.25 refers to free variable 3, which the file does not define (2 free variables); "
        "the file is not read !!"},
       {"a.ins", "READ_INS a.ins", "C1 1 0.1 0.2 0.3 11.0", "C1 1 0.1 0.2 0.3 -21.0",
-       "line 8: atom C1: the occupancy -21 refers to free variable 2, which the file does not define (1 free variable)"},
+       "line 8, atom C1: the occupancy -21 refers to free variable 2, which the file does not define (1 free variable)"},
       {"a.ins", "READ_INS a.ins", "O1 2 0.3", "O1 2 1e39", "line 9, atom O1: 1e39 is not a finite number"},
       // A number spoilt by a word glued to it or by a decimal comma: the
       // atom was dropped without a word; an SFAC symbol holding a NUL or a

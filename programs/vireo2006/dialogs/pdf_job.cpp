@@ -1,5 +1,8 @@
 #include "dialogs/pdf_job.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "BRTL_Atom_TypeDef_records.h"
@@ -44,7 +47,27 @@ struct JobState {
   int radiation = 1;
   std::string import_file;
   Structure structure;
+  // The panel texts as they were put from the structure (none put: empty),
+  // and how many of its atoms the atoms panel shows.
+  std::string put_cell, put_spg, put_atoms;
+  int atoms_shown = 0, atoms_held = 0;
+  // Why the atoms panel was last not read ("" when it was, or for a reason
+  // of the library's).
+  std::string panel_fault;
 };
+
+// The panel bound of the atoms panel's text.
+constexpr std::size_t atoms_panel_bound = 8000;
+
+// A panel text as the user sees it: without carriage returns and blanks
+// or line ends at its end (the widget may give its lines back either way).
+std::string seen_text(std::string_view t) {
+  std::string v;
+  for (char c : t)
+    if (c != '\r') v += c;
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\n')) v.pop_back();
+  return v;
+}
 
 JobState& state() {
   static JobState s;
@@ -78,6 +101,10 @@ constexpr Import imports[] = {
 
 std::string f94(float v) { return brtl::fmt::edit_f(v, 9, 4); }
 std::string f95(float v) { return brtl::fmt::edit_f(v, 9, 5); }
+// A value of an atom line of the panel: a blank, then the value in F9.5,
+// or whole where that field cannot hold it (a B of 1000): a value that
+// fills its field (111.00000) is not glued to the one before it.
+std::string panel_value(float v) { return " " + brtl::fmt::whole_field(v, 9, 5); }
 
 bool library_error() {
   return BRTL_IO_Formats::err_form || CS::err_symm || CM::err_crys || AT::err_atom;
@@ -214,19 +241,30 @@ void Put_Structure_Panels(std::string& cell, std::string& space_group, std::stri
   for (int k = 0; k < 3; ++k) cell += brtl::fmt::edit_f(st.cell.Ang[k], 10, 4);
   space_group = std::string(st.spg.HM_Symbol.trimmed());
   atoms.clear();
-  for (int i = 0; i < st.atoms.Atom_Count && i < static_cast<int>(st.atoms.Atoms.size()); ++i) {
+  const int held = std::clamp(st.atoms.Atom_Count, 0, static_cast<int>(st.atoms.Atoms.size()));
+  int shown = 0;
+  for (int i = 0; i < held; ++i) {
     const AT::ATOM_TYPE& a = st.atoms.Atoms[static_cast<std::size_t>(i)];
     std::string line = "Atom " + std::string(a.Label.trimmed()) + "  " + std::string(a.Chem_Symbol.view()) + "  ";
-    for (int k = 0; k < 3; ++k) line += f95(a.Coords[k]);
-    line += f95(a.Biso) + f95(a.Occ) + "\r\n";
+    for (int k = 0; k < 3; ++k) line += panel_value(a.Coords[k]);
+    line += panel_value(a.Biso) + panel_value(a.Occ) + "\r\n";
     if (std::string_view(a.Thermal_Kind.trimmed()) == "aniso") {
       line += std::string(a.Aniso_Kind.view()) + "    ";
       for (float u : a.Aniso) line += brtl::fmt::edit_f(u, 12, 6);
       line += "\r\n";
     }
-    if (atoms.size() + line.size() > 8000) break;
+    if (atoms.size() + line.size() > atoms_panel_bound) break;
     atoms += line;
+    ++shown;
   }
+  // A panel that cannot show every atom says how many it shows; the job
+  // is written from the structure while the panels are as put here.
+  if (shown < held)
+    atoms = "! " + std::to_string(shown) + " of the " + std::to_string(held) +
+            " atoms read are shown: the job holds all of them while the panels are not edited\r\n" + atoms;
+  JobState& s = state();
+  s.put_cell = cell, s.put_spg = space_group, s.put_atoms = atoms;
+  s.atoms_shown = shown, s.atoms_held = held;
   if (kit::WDialogLoaded(dialog_pdf_job)) {
     kit::WDialogSelect(dialog_pdf_job);
     kit::WDialogPutString(1709, cell);
@@ -235,23 +273,50 @@ void Put_Structure_Panels(std::string& cell, std::string& space_group, std::stri
   }
 }
 
-void Get_Structure_Panels(std::string_view cell, std::string_view space_group, std::string_view atoms, bool& ok) {
-  ok = false;
-  Structure st;
+namespace {
+
+// The cell and group panels read into `st`; false when the library cannot
+// read them.
+bool read_cell_and_group(std::string_view cell, std::string_view space_group, Structure& st) {
   std::istringstream in{std::string(cell)};
   brtl::Vec3f len{}, ang{};
-  if (!(in >> len[0] >> len[1] >> len[2] >> ang[0] >> ang[1] >> ang[2])) return;
+  if (!(in >> len[0] >> len[1] >> len[2] >> ang[0] >> ang[1] >> ang[2])) return false;
   clear_library_errors();
   CM::set_crystal_cell(len, ang, st.cell);
-  if (CM::err_crys) return;
+  if (CM::err_crys) return false;
   CS::Set_SpaceGroup(brtl::trim(space_group), st.spg);
-  if (CS::err_symm) return;
+  return !CS::err_symm;
+}
+
+}  // namespace
+
+void Get_Structure_Panels(std::string_view cell, std::string_view space_group, std::string_view atoms, bool& ok) {
+  ok = false;
+  state().panel_fault.clear();
+  Structure st;
+  if (!read_cell_and_group(cell, space_group, st)) return;
   std::vector<std::string> lines;
   int count = 0;
   Split_Panel_Lines(atoms, lines, count);
   int n = 0;
-  for (const auto& l : lines)
-    if (brtl::upper(l.substr(0, 4)) == "ATOM") ++n;
+  for (const auto& l : lines) {
+    if (brtl::upper(l.substr(0, 4)) != "ATOM") continue;
+    ++n;
+    // Each value of the line (x, y, z, B, occupancy after the label and
+    // the species) one number, as its field holds it: two values run
+    // together ("3.94784111.00000") read as another number.
+    std::istringstream in(l);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    for (std::size_t k = 3; k < w.size() && k < 8; ++k) {
+      char* end = nullptr;
+      const double v = std::strtod(w[k].c_str(), &end);
+      if (end == w[k].c_str() + w[k].size() && std::isfinite(v)) continue;
+      state().panel_fault = "Atom " + (w.size() > 1 ? w[1] : std::string()) + " of the atoms panel: '" + w[k] +
+                            "' is no value its field holds (two values run together?)";
+      return;
+    }
+  }
   if (n == 0) return;
   int status = 0;
   AT::Allocate_Atom_List(n, st.atoms, &status);
@@ -296,10 +361,30 @@ void Prepare_Pdf_Job(std::string& file, int& status) {
     kit::WDialogGetString(1373, spg);
     kit::WDialogGetString(1687, atoms);
     s.cell_text = cell, s.spg_text = spg, s.atoms_text = atoms;
-    bool ok = false;
-    Get_Structure_Panels(cell, spg, atoms, ok);
+    // The panels as put from the structure read: the job is that
+    // structure, every atom (the atoms panel may show only the first).
+    const bool atoms_as_put = !s.put_atoms.empty() && seen_text(atoms) == seen_text(s.put_atoms);
+    const bool as_put = atoms_as_put && seen_text(cell) == seen_text(s.put_cell) && seen_text(spg) == seen_text(s.put_spg);
+    if (!as_put && !atoms_as_put && s.atoms_shown < s.atoms_held) {
+      BRTL_IO_Messages::Show_Error_Message(
+          "The atoms panel shows " + std::to_string(s.atoms_shown) + " of the " + std::to_string(s.atoms_held) +
+          " atoms read: an edit of it would make a job of the " + std::to_string(s.atoms_shown) +
+          " atoms shown only, and it is not taken (import the file again to undo it)");
+      continue;
+    }
+    bool ok = as_put;
+    if (!as_put && atoms_as_put) {
+      // The cell or the group edited: every atom read, in the cell and
+      // group of the panels.
+      Structure st = s.structure;
+      ok = read_cell_and_group(cell, spg, st);
+      if (ok) s.structure = std::move(st);
+    } else if (!as_put) {
+      Get_Structure_Panels(cell, spg, atoms, ok);
+    }
     if (!ok) {
-      BRTL_IO_Messages::Show_Error_Message("Error reading the atoms panel!");
+      BRTL_IO_Messages::Show_Error_Message(s.panel_fault.empty() ? std::string("Error reading the atoms panel!")
+                                                                 : s.panel_fault);
       continue;
     }
     if (s.output.empty() || !write_job(s.output, imported)) continue;

@@ -160,7 +160,7 @@ TEST_F(PdfJob, JobLinesAndTheDialogRemembered) {
   EXPECT_NE(shown.find("1707=\"si job.qbf\""), std::string::npos) << shown;
   EXPECT_NE(shown.find("1701=\"1\""), std::string::npos) << shown;
   EXPECT_NE(shown.find("1373=\"F d -3 m"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Atom Si  Si    0.00000  0.00000  0.00000"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Atom Si  Si     0.00000   0.00000   0.00000"), std::string::npos) << shown;
   EXPECT_NE(shown.find("1689=\"0.5000\""), std::string::npos) << shown;
 }
 
@@ -335,4 +335,52 @@ TEST_F(PdfJob, AShelxFileCutBeforeItsEndIsImportedWithAWarning) {
       EXPECT_NE(fields.find("Atom CL1"), std::string::npos) << fields;
     }
   }
+}
+
+// An atom line of the panel keeps a blank before each value: a B that
+// fills F9.5 (118.43525 of a U of 1.5) was glued to the z before it and
+// the panel read back another atom; a value the panel's field cannot hold
+// (two values run together) is refused with the atom and the word.
+TEST_F(PdfJob, APanelValueThatFillsItsFieldIsReadBackAndAGluedOneRefused) {
+  const std::string path = (folder_ / "big_b.ins").string();
+  {
+    std::ofstream out(path);
+    out << "TITL big B\nCELL 0.71073 10 11 12 90 90 90\nLATT -1\nSFAC C\nUNIT 1\nFVAR 1.0\n"
+           "C1 1 0.1 0.2 0.3 11.0 1.5\nHKLF 4\nEND\n";
+  }
+  kit::test::queue_dialog(dialog_pdf_job, {}, 1686);
+  kit::test::queue_file(path);
+  kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+  std::string file;
+  int status = 0;
+  Prepare_Pdf_Job(file, status);
+  std::string cell, group, atoms;
+  Put_Structure_Panels(cell, group, atoms);
+  EXPECT_NE(atoms.find("   0.30000 118.43525   1.00000"), std::string::npos) << atoms;
+  // The panels read back (as edited ones are), then saved: the atom of the
+  // file.
+  bool ok = false;
+  Get_Structure_Panels(cell, group, atoms, ok);
+  ASSERT_TRUE(ok);
+  kit::test::queue_dialog(dialog_pdf_job, {{1707, "big.qbf"}}, 1706);
+  Prepare_Pdf_Job(file, status);
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE c;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE read;
+  BRTL_IO_Formats::init_err_form();
+  BRTL_IO_Formats::Read_Structure_File((folder_ / "big.qbf").string(), c, g, read, "QBF");
+  ASSERT_EQ(read.Atom_Count, 1);
+  EXPECT_NEAR(read.Atoms[0].Coords[2], 0.3f, 1e-6f);
+  EXPECT_NEAR(read.Atoms[0].Biso, 118.43525f, 1e-3f);
+  // Two values run together in an edited panel: refused, no job.
+  kit::test::queue_dialog(dialog_pdf_job, {{1687, "Atom C1 C 0.1 0.2 0.3 3.94784111.00000\r\n"}, {1707, "glued.qbf"}},
+                          1706);
+  kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+  answer_boxes(1);
+  Prepare_Pdf_Job(file, status);
+  EXPECT_FALSE(fs::exists(folder_ / "glued.qbf"));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Atom C1 of the atoms panel: '3.94784111.00000' is no value its field holds"),
+            std::string::npos)
+      << boxes()[0];
 }
