@@ -212,7 +212,7 @@ void edit_dimension_file() {
   // place is neither (a FIFO would wait for its other end).
   if (const std::string why = brtl::units::input_refusal(st.dimension_file); !why.empty()) {
     BRTL_IO_Messages::Show_Error_Message(why + "!");
-    brtl::units::note_write_failure(st.dimension_file);
+    brtl::units::note_write_failure(st.dimension_file, why);
     return;
   }
   // A file that is no text (a NUL byte, zeros at its end, a line without
@@ -355,7 +355,7 @@ void edit_dimension_file() {
     }
     if (std::string why; !brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text), &why)) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written (" + why + ")!");
-      brtl::units::note_write_failure(st.dimension_file);
+      brtl::units::note_write_failure(st.dimension_file, why);
     }
     break;
   }

@@ -886,12 +886,30 @@ TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
     run();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], "The file " + state().dimension_file + " cannot be written (No space left on device)!");
-    ASSERT_TRUE(brtl::units::write_fault().has_value());
-    EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos)
-        << brtl::units::write_fault_message();
-    brtl::units::clear_write_fault();
+    // The run's last line with the reason (it named the file alone).
+    EXPECT_EQ(brtl_test::end_of_run_line(),
+              " => Error writing file " + state().dimension_file + ": No space left on device\n");
     EXPECT_EQ(read_text((suite / "ondrel.dim").string()), held);
   }
+}
+
+// The array-limit file that is a full device (a disk that takes no byte)
+// is neither read nor written back: said, and the run's fault, its last
+// line with the reason (it named the file alone).
+TEST_F(TjqxProgram, DimensionsOnAFullDeviceEndTheRunWithTheReason) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  if (!brtl_test::make_full_device("ondrel.dim")) GTEST_SKIP() << "no device node can be made here";
+  start({});
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  const std::string why = brtl::units::input_refusal(state().dimension_file);
+  ASSERT_FALSE(why.empty());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], why + "!");
+  EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + state().dimension_file + ": " + why + "\n");
+  EXPECT_TRUE(fs::is_character_file("ondrel.dim"));
 }
 
 // The settings saved at the end on a full disk, where the settings folder
@@ -909,10 +927,8 @@ TEST_F(TjqxProgram, SettingsOnAFullDiskAreTheRunsFault) {
   EXPECT_EQ(tjqx::tjqx_main(args.argc(), args.argv()), 0);
   EXPECT_EQ(boxes(), std::vector<std::string>{"The settings file " + (home / ".qxz" / "tjqx.set").string() +
                                               " cannot be written (No space left on device)!"});
-  ASSERT_TRUE(brtl::units::write_fault().has_value());
-  EXPECT_NE(brtl::units::write_fault_message().find("tjqx.set"), std::string::npos)
-      << brtl::units::write_fault_message();
-  brtl::units::clear_write_fault();
+  EXPECT_EQ(brtl_test::end_of_run_line(),
+            " => Error writing file " + (home / ".qxz" / "tjqx.set").string() + ": No space left on device\n");
   EXPECT_FALSE(fs::exists(home / ".qxz"));
 }
 

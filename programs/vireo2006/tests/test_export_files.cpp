@@ -207,7 +207,20 @@ TEST_F(ExportTest, FreeFormatOfLargeCountsOpensAgain) {
   ASSERT_FALSE(boxes().empty());
   EXPECT_EQ(boxes().back(), "Unable to write Free Format Pattern File!\rError writing file " +
                                 (folder_ / "full.dat").string() + ": No space left on device");
-  brtl::units::clear_write_fault();
+  // The run's last line gives the reason too (it named the file alone).
+  const std::string reason = " => Error writing file " + (folder_ / "full.dat").string() + ": No space left on device\n";
+  EXPECT_EQ(brtl_test::end_of_run_line(), reason);
+  // So does the XYS export's, written line by line.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file((folder_ / "full.dat").string());
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  answer_boxes(1);
+  Export_XYS();
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "Unable to write XY Pattern File!\rError writing file " + (folder_ / "full.dat").string() +
+                                ": No space left on device");
+  EXPECT_EQ(brtl_test::end_of_run_line(), reason);
 }
 
 TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
