@@ -893,6 +893,29 @@ TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
   }
 }
 
+// An array-limit file of 40 lines (comments and keys of the user's own
+// after the values) with one limit changed at OK: every line is written
+// back, the six past the 34th as they were (they were dropped).
+TEST_F(TjqxProgram, ADimensionFileOfFortyLinesIsSavedWhole) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  std::string held = "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                     "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                     "shorten   = 0.700   ! window\n";
+  for (int k = 6; k <= 34; ++k) held += "! note " + std::to_string(k) + "\n";
+  const std::string tail = "MyKEY     =  12345   ! the user's own key\n! line 36  \n\n  nan in a comment\n"
+                           "! line 39\tafter a tab\n! line 40\n";
+  std::ofstream("ondrel.dim") << held << tail;
+  start({});
+  kit::test::queue_dialog(101, {{1048, "60000"}}, 1);
+  post_command(40071);
+  run();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  std::string want = held;
+  want.replace(want.find("50000"), 5, "60000");
+  EXPECT_EQ(read_text("ondrel.dim"), want + tail);
+  EXPECT_EQ(brtl_test::end_of_run_line(), "");
+}
+
 // The array-limit file that is a full device (a disk that takes no byte)
 // is neither read nor written back: said, and the run's fault, its last
 // line with the reason (it named the file alone).

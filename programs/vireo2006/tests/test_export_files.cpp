@@ -807,7 +807,8 @@ TEST_F(ExportTest, PeakFilesOfNonFiniteNamesAndTitles) {
   };
   const Case cases[] = {
       {"FreeFormat", 0, "a.aps", {"! Data file : /data/runs/Fe at inf K NaN.dat"}},
-      {"ostrumFormat", dialog_ostrum, "o.sat", {"! Data file : /data/runs/Fe at inf K NaN.dat", "TITLE Fe at inf K"}},
+      {"ostrumFormat", dialog_ostrum, "o.sat", {"! Data file : /data/runs/Fe at inf K NaN.dat", "TITLE Fe at inf K"},
+       {{1575, "1.5406"}}},
       {"PelkinFormat", dialog_pelkin, "p.pelkin", {"! DATA FILE: Fe at inf K NaN.dat", " Fe at inf K"}, {{1373, "1.5406"}}},
       {"GarganeyFormat", dialog_garganey, "g.garganey", {"Fe at inf K"}},
       {"MarlowFormat", dialog_marlow, "m.inp", {"! DATA FILE: Fe at inf K NaN.dat", "Fe at inf K"}, {{1611, "1.5406"}}},
