@@ -124,7 +124,8 @@ TEST_F(MemoryLimits, ACommandLineOpenAndItsDrawingNeverAbort) {
 TEST_F(MemoryLimits, TheDrawingAfterAnOpenNeverAborts) {
   const BigPattern p("p6.xy", 1000000);
   int boxed = 0;
-  for (rlim_t kb : {700000, 730000, 760000, 800000, 900000}) {
+  // (below some 700,000 KB the kit itself cannot start its threads)
+  for (rlim_t kb : {730000, 760000, 800000, 900000}) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kb));
     const LimitedRun r = run_within({}, {"answer OK", "command 40014", "answer file " + p.name}, kb);
     EXPECT_EQ(r.status, 0) << r.out << r.boxes;
