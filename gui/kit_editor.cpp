@@ -93,7 +93,7 @@ bool write_editor(KitWindow* w, const std::string& file) {
   w->show_unshown_text();
   std::string why;
   if (!brtl::sys::replace_file(brtl::sys::to_path(file), file_text(*e), brtl::sys::Written::Bytes, {}, &why)) {
-    brtl::units::note_write_failure(file);
+    brtl::units::note_write_failure(file, why);
     over_editor(w, [&] {
       WMessageBox(OKOnly, ExclamationIcon, 1,
                   "The file " + file + " cannot be saved" + (why.empty() ? std::string() : ": " + why), "Save");

@@ -240,7 +240,9 @@ TEST_F(EditorWindow, AFailedSaveSaysWhyAndKeepsTheWindow) {
   EXPECT_FALSE(file_beside("t_txt"));
   EXPECT_TRUE(kit::WindowHandleOpen(h));
   EXPECT_EQ(kit::test::editor_text(h), "a\n" + std::string(200, 'b') + "\n");
-  EXPECT_EQ(brtl::units::end_status(0), 1);
+  // The run ends with status 1, its last line with the reason (it named
+  // the file alone).
+  EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file t.txt: File too large\n");
 }
 
 // An unnamed text asks for a name at its first save.

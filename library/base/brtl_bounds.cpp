@@ -31,38 +31,6 @@ std::string too_many_reflections(double estimate, std::string_view cause, double
          fmt::format_line("(I0)", {static_cast<long long>(limit)}) + ")";
 }
 
-namespace {
-// The significant digits of a %g text ("0.0099": 2, "1e+07": 1).
-int significant_digits(const char* text) {
-  int n = 0;
-  bool leading = true;
-  for (const char* c = text; *c && *c != 'e' && *c != 'E'; ++c) {
-    if (*c < '0' || *c > '9') continue;
-    if (leading && *c == '0') continue;
-    leading = false;
-    ++n;
-  }
-  return n;
-}
-}  // namespace
-
-std::string short_number(double v) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%g", v);
-  if (!std::isfinite(v)) return b;
-  // A value read in single precision reads back as that float; another
-  // one keeps the six digits of %g unless %g made a rounder number of it
-  // (fewer digits) that is not the value: a refused 100.00001 is not shown
-  // as the bound 100 it passes.
-  const bool single = std::fabs(v) <= 3.4e38 && static_cast<double>(static_cast<float>(v)) == v;
-  if (!single && significant_digits(b) >= 6) return b;
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(b, sizeof b, "%.*g", digits, v);
-    if (single ? std::strtof(b, nullptr) == static_cast<float>(v) : std::strtod(b, nullptr) == v) break;
-  }
-  return b;
-}
-
 std::string cell_cause(const std::array<float, 3>& lengths, const std::array<float, 3>& angles) {
   std::string t = "the cell";
   for (float v : lengths) t += " " + short_number(v);
@@ -155,66 +123,13 @@ std::string decimal_comma_told(std::string_view word) {
 }
 
 namespace {
-
-// A character that no reader shows as itself: a control of the upper range,
-// a space that is no blank, a soft hyphen, a mark of direction, width or
-// order (the byte-order mark among them).
-bool invisible(char32_t c) {
-  return (c >= 0x80 && c <= 0xA0) || c == 0xAD || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
-         (c >= 0x205F && c <= 0x206F) || c == 0x3000 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
-         (c >= 0xFFF9 && c <= 0xFFFB);
+// "U+2212": the code of a character as a message names it.
+std::string code_point(char32_t code) {
+  char b[16];
+  std::snprintf(b, sizeof b, "U+%04X", static_cast<unsigned>(code));
+  return b;
 }
-
-void append_hex(std::string& r, unsigned value, int digits) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  for (int k = digits - 1; k >= 0; --k) r += hex[(value >> (4 * k)) & 15];
-}
-
 }  // namespace
-
-std::string shown_word(std::string_view word) {
-  std::string r;
-  for (std::size_t p = 0; p < word.size();) {
-    const char c = word[p];
-    const auto u = static_cast<unsigned char>(c);
-    std::size_t len = 1;
-    const char32_t code = u >= 0x80 ? cp1252::decode_utf8(word, p, len) : u;
-    if (c == '\t') {
-      r += "<TAB>";
-    } else if (c == '\0') {
-      r += "<NUL>";
-    } else if (u >= 0x80 && len > 1 && !invisible(code)) {
-      r.append(word.substr(p, len));  // a character of UTF-8 text, as it reads
-    } else if (u >= 0x80 && len > 1) {
-      r += "<U+";
-      append_hex(r, static_cast<unsigned>(code), code > 0xFFFF ? 6 : 4);
-      r += '>';
-    } else if (u < 0x20 || u >= 0x7f) {
-      r += "<0x";
-      append_hex(r, u, 2);
-      r += '>';
-    } else {
-      r += c;
-    }
-    p += len;
-  }
-  return r;
-}
-
-std::string shown_bytes(std::string_view word) {
-  std::string r;
-  for (char c : word) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') r += "<TAB>";
-    else if (c == '\0') r += "<NUL>";
-    else if (u < 0x20 || u >= 0x7f) {
-      r += "<0x";
-      append_hex(r, u, 2);
-      r += '>';
-    } else r += c;
-  }
-  return r;
-}
 
 namespace {
 
@@ -310,8 +225,7 @@ std::string pasted_in_word(std::string_view word) {
   const std::string shown = "'" + shown_word(word) + "'";
   if (letter == 'l') return "a letter l for a one in the number " + shown;
   if (letter) return std::string("a letter ") + letter + " for a zero in the number " + shown;
-  std::string code = "U+";
-  append_hex(code, static_cast<unsigned>(first->code), 4);
+  const std::string code = code_point(first->code);
   return "a pasted character " + code + " (" + first->name + ") in the number" +
          (first->kind == Pasted::Space ? "s " : " ") + shown;
 }
@@ -356,8 +270,7 @@ std::string pasted_in(std::string_view text, bool only_numbers) {
     std::string why = pasted_in_word(w);
     if (why.empty() && !before.empty()) {
       if (const PastedCharacter* unit = unit_word(w)) {
-        std::string code = "U+";
-        append_hex(code, static_cast<unsigned>(unit->code), 4);
+        const std::string code = code_point(unit->code);
         why = "a pasted character " + code + " (" + unit->name + ") after the number '" + shown_word(before) + "'";
       }
     }

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "brtl_shown.h"
+
 namespace brtl {
 
 // The most reflections (or reciprocal-lattice points) one calculation of a
@@ -48,10 +50,6 @@ double lattice_points_within(double inv_d, double cell_volume);
 // count too large ("D_MIN 0.01", "the cell ...").
 std::string too_many_reflections(double estimate, std::string_view cause,
                                  double limit = max_reflection_count);
-
-// A number in its shortest form for such a message ("0.01", "1e-07",
-// "65536").
-std::string short_number(double v);
 
 // "the cell 4.5937 4.5937 65536 90 90 90": the cell named as the cause.
 std::string cell_cause(const std::array<float, 3>& lengths, const std::array<float, 3>& angles);
@@ -234,16 +232,7 @@ inline std::string at_line(std::string_view file, long long line) {
 // ...".  A message shows each tab of a word as "<TAB>", a NUL as "<NUL>"
 // and a byte that is no printable ASCII as shown_word shows it.
 std::string_view word_with_tab(std::string_view text);
-// How a message shows a word read from a file (the one routine of the
-// refusal texts): printable ASCII and each character of UTF-8 text as it
-// is ("−" a minus sign, not its bytes), a tab as "<TAB>", a NUL as
-// "<NUL>", a character that shows nothing (a space that is no blank, a soft
-// hyphen, a byte-order mark) as "<U+00A0>", and a byte of no UTF-8
-// character (a Latin-1 letter, a control) as "<0xE9>".
-std::string shown_word(std::string_view word);
-// The same with every byte past ASCII as "<0xC3><0xA9>": for the texts
-// that are about bytes (a keyword spoilt by bytes that are no ASCII).
-std::string shown_bytes(std::string_view word);
+// (shown_word and shown_bytes, how a message shows a word: brtl_shown.h)
 // Characters pasted into numbers from documents and spreadsheets: a minus
 // sign (U+2212), a dash or hyphen (U+2010, U+2011, U+2013, U+2014), a soft
 // hyphen (U+00AD), a space that is no blank between digits (no-break

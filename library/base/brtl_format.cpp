@@ -1,5 +1,5 @@
 #include "brtl_format.h"
-#include "brtl_bounds.h"
+#include "brtl_shown.h"
 #include "brtl_text.h"
 
 #include <algorithm>

@@ -1969,8 +1969,12 @@ std::string fault_with_reason(bool told, bool opens = true) {
   FaultRecord& r = faults();
   std::lock_guard<std::mutex> lock(r.m);
   if (!r.fault) return {};
-  if (r.fault->why.empty() && !r.fault->open && r.fault->line == 0 && r.fault->err != 0)
-    m += ": " + std::string(std::strerror(r.fault->err));
+  if (r.fault->why.empty() && !r.fault->open && r.fault->line == 0) {
+    if (r.fault->err != 0)
+      m += ": " + std::string(std::strerror(r.fault->err));
+    else if (!r.fault->reason.empty())
+      m += ": " + r.fault->reason;
+  }
   if (told) r.reported = true;
   if (opens && r.fault->why.empty() && r.fault->open) {
     // The reason the open was refused, told with the last one.
@@ -1984,10 +1988,18 @@ std::string fault_with_reason(bool told, bool opens = true) {
 
 std::string write_fault_told() { return fault_with_reason(true); }
 
-// (the writer's own stream may leave no error number of its write)
-void note_write_failure(std::string_view file) {
+void note_write_failure(std::string_view file, int err) {
   const std::string name(trim(file));
-  record_fault(WriteFault{name.empty() ? "(scratch)" : name, 0, 0, {}});
+  WriteFault f{name.empty() ? "(scratch)" : name, 0, 0, {}};
+  f.err = err;
+  record_fault(std::move(f));
+}
+
+void note_write_failure(std::string_view file, std::string_view reason) {
+  const std::string name(trim(file));
+  WriteFault f{name.empty() ? "(scratch)" : name, 0, 0, {}};
+  f.reason = std::string(trim(reason));
+  record_fault(std::move(f));
 }
 
 void note_open_failure(std::string_view file) { note_open_failure(file, errno); }
@@ -2327,6 +2339,11 @@ bool OutputFile::close() {
   const bool ok = buf_->close() && !bad();
   if (!ok) setstate(std::ios::badbit);
   return ok;
+}
+
+void OutputFile::discard() {
+  if (buf_->is_open()) buf_->close(true);
+  setstate(std::ios::badbit);
 }
 
 void OutputFile::mark_listing(bool listing) { buf_->set_listing(listing); }

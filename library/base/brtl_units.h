@@ -393,6 +393,7 @@ struct WriteFault {
   bool open = false;   // the file could not be opened for writing
   std::string why{};   // the whole message of a refused output (it would replace an input of the run)
   int err = 0;         // the system's error of a failed write, when it told one (ENOSPC: a full disk)
+  std::string reason{};  // the reason of a failed write in words, where the writer held them and no error number
 };
 // The first fault recorded, if any.
 std::optional<WriteFault> write_fault();
@@ -406,9 +407,17 @@ std::string write_fault_message();
 // the fault in its own words and ends on it: it is then not told again at
 // the end.  Empty when none.
 std::string write_fault_told();
-// For writers outside the unit table (a std::ofstream): records that the
-// file could not be written (the first fault is kept).
-void note_write_failure(std::string_view file);
+// For writers outside the unit table (a std::ofstream, a copy, a file
+// replaced through brtl::sys): records that the file could not be written
+// (the first fault is kept), with the reason the failed call gave: `err`,
+// the error number it set (errno: ENOSPC on a full disk), or `reason`, the
+// words the caller holds ("No space left on device", a refusal of the
+// file).  The end of the run and write_fault_told tell it after the file's
+// name.  An `err` of 0 or an empty `reason` records the fault without one:
+// only where the failed call set none (a writer's own stream may leave no
+// error number of its write).
+void note_write_failure(std::string_view file, int err);
+void note_write_failure(std::string_view file, std::string_view reason);
 // The same for an output that could not be opened, with the system's
 // reason (errno, or `err`) in the message: "Error opening file NAME for
 // writing: Permission denied".
@@ -470,6 +479,11 @@ class OutputFile : public std::ostream {
   // and when the text was refused (a line judged a data fault, the output
   // given up for an input of its file): the stream is then bad as well.
   bool close();
+  // Closes a data file without putting it in its place (the old file, or
+  // none, stays whole), for a writer that gives up before its text is
+  // whole (no memory for its next line); the stream is then bad.  Nothing
+  // is recorded but a failed flush or close: the writer records its reason.
+  void discard();
   // A listing keeps its asterisks and non-finite numbers.
   void mark_listing(bool listing = true);
   // Writes free text (a title, a name, a comment from the user's input)

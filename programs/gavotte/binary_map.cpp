@@ -2,6 +2,7 @@
 // of MAP files writes), read group by group into the control data and the
 // map, and the display grid built from it.
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,8 +47,12 @@ struct Bin_In {
 struct Bin_Out {
   int unit;
   bool ok = true;
+  int err = 0;  // the system's error of the failed write
   void raw(const void* p, std::size_t n) {
-    if (ok) ok = U::write_stream(unit, p, n) == U::io_ok;
+    if (!ok) return;
+    errno = 0;
+    ok = U::write_stream(unit, p, n) == U::io_ok;
+    if (!ok) err = errno;
   }
   void text(std::string_view s, std::size_t n) {
     std::string t(s.substr(0, std::min(s.size(), n)));
@@ -289,9 +294,10 @@ bool Write_Binary_Map(const std::string& file) {
   o.f32(map.sigma);
   for (float x : map.density) o.f32(x);
   // After a failed write the close removes the work file (the old map stays).
+  errno = 0;
   const bool closed = U::close(unit) == U::io_ok;
   if (!o.ok || !closed) {
-    brtl::units::note_write_failure(file);
+    brtl::units::note_write_failure(file, o.ok ? errno : o.err);
     fail("Writing the Binary File", file);
     return false;
   }

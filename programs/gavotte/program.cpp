@@ -359,7 +359,7 @@ void Run_Fennet() {
         if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::directory)
           brtl::units::note_open_failure(name, kind == std::filesystem::file_type::directory ? EISDIR : 0);
         else
-          brtl::units::note_write_failure(name);
+          brtl::units::note_write_failure(name, 0);  // (fennet's own write failed: this run holds no reason of it)
         why = kind == std::filesystem::file_type::directory ? std::strerror(EISDIR)
               : kind == std::filesystem::file_type::not_found ? brtl::sys::folder_refusal(brtl::sys::to_path(name))
                                                               : std::string();

@@ -103,8 +103,8 @@ bool Save_Own_File(std::string_view noun, const std::string& file, const std::ve
   for (const auto& l : lines) text.append(l).push_back('\n');
   std::string why;
   if (brtl::sys::replace_file(target, text, brtl::sys::Written::Data, free, &why)) return true;
-  brtl::units::note_write_failure(file);
   if (!made.empty()) why = made;
+  brtl::units::note_write_failure(file, why);
   BRTL_IO_Messages::Show_Error_Message(std::string(noun) + " " + file + " cannot be written (" + why + ")");
   return false;
 }

@@ -1,6 +1,10 @@
 // The job record of gcorvane, its .smb file and the job named on the
 // command line.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -74,6 +78,40 @@ std::string stem_of(const brtl::FString<4>& label) {
 // fill their fields) stays apart from the number before it.
 std::string xyz(const Job_Atom& a) { return brtl::fmt::free_fields({a.x, a.y, a.z}, 9, 5); }
 
+// A component of the KVEC line in its 8 columns (6-13, 14-21 and 22-29,
+// which the outside program reads): f8.4 where 4 decimals give the value
+// back (" 0.5000"), else the most decimals the 8 columns hold, the field
+// full ("0.333333", "-0.33333": 1/3 written 0.3333 was saved as another,
+// incommensurate vector).
+std::string kvec_field(float v) {
+  const auto reads_back = [&](const std::string& t) { return std::strtof(t.c_str(), nullptr) == v; };
+  std::string best = brtl::fmt::free_field(v, 8, 4);
+  if (!std::isfinite(v) || reads_back(best)) return best;
+  for (int d = 5; d <= 7; ++d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.*f", d, static_cast<double>(v));
+    if (std::strlen(b) > 8) break;
+    best = std::string(8 - std::strlen(b), ' ') + b;
+    if (reads_back(best)) break;
+  }
+  return best;
+}
+
+// The three components of a KVEC line as kvec_field writes them, read by
+// their columns where they run together (each field full): false unless
+// each of the three fields holds one number.
+bool kvec_by_columns(const std::string& line, float (&v)[3]) {
+  if (line.size() < 29) return false;
+  for (int k = 0; k < 3; ++k) {
+    float one[1] = {0.0f};
+    const std::string f = line.substr(5 + 8 * static_cast<std::size_t>(k), 8);
+    if (f.find_first_of(" \t", f.find_first_not_of(" \t")) != std::string::npos) return false;
+    if (getnum(f, one, nullptr, 1) != 1 || !brtl::bounds::numbers_after(f, 1).empty()) return false;
+    v[k] = one[0];
+  }
+  return true;
+}
+
 // What is wrong with three numbers read from a line, empty when each is
 // within +-bound (and finite).
 std::string beyond(const float (&v)[3], double bound) {
@@ -136,7 +174,7 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message, std::ve
     t += "GEN  " + r.group_text.tstr() + "\n";
   else
     t += "SPGR  " + r.group_text.tstr() + "\n";
-  t += "KVEC " + brtl::fmt::free_fields({r.kvec[0], r.kvec[1], r.kvec[2]}, 8, 4) + " ";
+  t += "KVEC " + kvec_field(r.kvec[0]) + kvec_field(r.kvec[1]) + kvec_field(r.kvec[2]) + " ";
   text(r.zone_label.str());
   t += "\n";
   std::string basir = "BASIR";
@@ -239,6 +277,7 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
     } else if (key == "EXTE") {
       r.ext_little_group = 1;
     } else if (key == "KVEC") {
+      const std::string whole = line;
       cut_word(line);
       std::string rest(brtl::trim_right(line));
       const std::size_t bl = rest.rfind(' ');
@@ -252,7 +291,7 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
       // A line without three numbers changes nothing, as before, and says
       // so: "0.5000abc" was a vector of zeros, or the last one, unseen.
       float v[3];
-      if (getnum(rest, v, nullptr, 3) != 3)
+      if (getnum(rest, v, nullptr, 3) != 3 && !kvec_by_columns(whole, v))
         problems += "Line " + std::to_string(li + 1) +
                     ": the KVEC line does not hold three numbers: the propagation vector is not taken\n";
       else if (const std::string b = beyond(v, brtl::bounds::max_k_component); !b.empty())

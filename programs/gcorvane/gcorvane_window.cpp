@@ -1,11 +1,13 @@
 // The main window of gcorvane: its resources, the job form, the commands,
 // the run of corvane and the viewer of its results.
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
 #include "brtl_bounds.h"
 #include "brtl_env.h"
+#include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_units.h"
 #include "gcorvane.h"
@@ -122,7 +124,13 @@ void Fill_Job_Dialog() {
   kit::WDialogPutString(1022, r.work_dir);
   kit::WDialogPutString(1004, r.title.trimmed());
   kit::WDialogPutString(1006, r.group_text.trimmed());
-  for (int c = 0; c < 3; ++c) kit::WGridPutCellReal(1007, c + 1, 1, r.kvec[c], "(f9.5)");
+  // A component the 5 decimals of the cell give back is shown so; another
+  // (1/3) with the 8 that do: the form's 0.33333 was saved as the job's.
+  for (int c = 0; c < 3; ++c) {
+    const float k = r.kvec[c];
+    const bool five = std::strtof(brtl::fmt::edit_f(k, 9, 5).c_str(), nullptr) == k;
+    kit::WGridPutCellReal(1007, c + 1, 1, k, five ? "(f9.5)" : "(f12.8)");
+  }
   kit::WDialogPutString(1012, r.zone_label.trimmed());
   kit::WDialogPutRadioButton(r.polar == 1 ? 1015 : 1016);
   kit::WDialogPutCheckBox(1025, r.full_pir);

@@ -415,9 +415,10 @@ void read_red_file() {
 void write_red_file() {
   std::vector<brtl::units::TextPart> free;
   const std::string text = red_file_text(job(), gui().job_code.view(), &free);
-  if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text, brtl::sys::Written::Data, free)) {
+  std::string why;
+  if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text, brtl::sys::Written::Data, free, &why)) {
     BRTL_IO_Messages::Show_Error_Message("Save procedure was impossible for the Input Trimmel File!");
-    brtl::units::note_write_failure(gui().job_file.tstr());  // the run's write fault: it ends with status 1
+    brtl::units::note_write_failure(gui().job_file.tstr(), why);  // the run's write fault: it ends with status 1
     gui().status = -1;
   }
 }

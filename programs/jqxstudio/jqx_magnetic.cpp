@@ -135,9 +135,14 @@ void Add_Magnetic_Atom(std::string_view label, std::string_view element, const V
     t.coefficient = in.coefficient;
     t.colour = in.colour;
     t.phase = in.phase;
+    // The position moved into the cell by a whole translation, which the
+    // phase takes up: whole numbers, so that the phase gains no rounding of
+    // the move (0 read as 1.9e-7, and twice that at the next reading, once
+    // the phase was written with its digits).
     if (in.k_index >= 1 && in.k_index <= static_cast<int>(d.k_vectors.size()))
       t.phase = in.phase + dot(d.k_vectors[static_cast<std::size_t>(in.k_index - 1)],
-                               {a.position[0] - x0[0], a.position[1] - x0[1], a.position[2] - x0[2]});
+                               {std::round(a.position[0] - x0[0]), std::round(a.position[1] - x0[1]),
+                                std::round(a.position[2] - x0[2])});
     a.terms.push_back(std::move(t));
   }
   for (const V3& L : lattice)
@@ -299,8 +304,15 @@ int Write_Magnetic_Block(int unit) {
   put("{");
   if (d.lattice) put(std::string("LATTICE ") + *d.lattice);
   // Numbers in their fields (3F8.4, 3F9.5, F5.2, 7F9.3) when they fit with a
-  // blank before them, else whole after a blank, so that the block reads back.
-  for (const V3& k : d.k_vectors) put("K " + F::free_fields({k[0], k[1], k[2]}, 8, 4));
+  // blank before them, else whole after a blank, so that the block reads back;
+  // a k-vector and a moment's terms with the decimals that give them back
+  // (free_field_kept: a k of 1/3 written 0.3333 was saved as another).
+  const auto kept = [](std::initializer_list<double> v, int w, int dec) {
+    std::string t;
+    for (double x : v) t += F::free_field_kept(x, w, dec);
+    return t;
+  };
+  for (const V3& k : d.k_vectors) put("K " + kept({k[0], k[1], k[2]}, 8, 4));
   for (std::size_t j = 0; j < d.symm_texts.size(); ++j) {
     put("SYMM " + fixed_text(d.symm_texts[j], 80));
     for (const std::string& m : d.msym_texts[j]) put("MSYM " + fixed_text(m, 80));
@@ -324,8 +336,7 @@ int Write_Magnetic_Block(int unit) {
     for (const Moment_Term& t : a.terms) {
       const C3& s = t.coefficient;
       put("SKP " + F::free_field_i(t.k_index, 3) + F::free_field_i(t.set, 3) +
-          F::free_fields({s[0].real(), s[1].real(), s[2].real(), s[0].imag(), s[1].imag(), s[2].imag(), t.phase}, 9,
-                         3) +
+          kept({s[0].real(), s[1].real(), s[2].real(), s[0].imag(), s[1].imag(), s[2].imag(), t.phase}, 9, 3) +
           F::format_line("(a,4f6.3)", {" COLOR ", t.colour[0], t.colour[1], t.colour[2], t.colour[3]}));
     }
   }

@@ -103,7 +103,7 @@ void read_settings_file() {
     const std::string why = brtl::units::input_refusal(s.file_name);
     write_text_line(u_console, why.empty() ? " Error opening file: " + s.file_name : " " + why);
     // The run that cannot read its settings ends with status 1.
-    if (!why.empty()) brtl::units::note_write_failure(s.file_name);
+    if (!why.empty()) brtl::units::note_write_failure(s.file_name, why);
     return;
   }
   // The run's own settings, saved again at its end: no input it was given.
@@ -545,9 +545,9 @@ void write_settings_file() {
   // A settings file refused as an input (a FIFO, a device, a folder in its
   // place) is not written either (an open of a FIFO would wait for a
   // reader): said, and the run ends with status 1.
-  if (!brtl::units::input_refusal(s.file_name).empty()) {
+  if (const std::string why = brtl::units::input_refusal(s.file_name); !why.empty()) {
     write_text_line(u_console, " ! ERROR OPENING THE " + s.file_name + " FILE !");
-    brtl::units::note_write_failure(s.file_name);
+    brtl::units::note_write_failure(s.file_name, why);
     return;
   }
   // A settings folder that cannot be written (a suite installed read-only

@@ -995,10 +995,10 @@ void Write_Last_Directory() {
              !passed.empty()) {
     BRTL_IO_Messages::Show_Warning_Message(passed);
   } else if (std::string why; !brtl::sys::replace_file(target, text.str(), brtl::sys::Written::Data, text.parts(), &why)) {
-    brtl::units::note_write_failure(target.string());
     // A windowed run that ends with status 1 says why in a box (a folder
     // that could not be made: why it could not).
     if (made) why = made.message();
+    brtl::units::note_write_failure(target.string(), why);
     BRTL_IO_Messages::Show_Error_Message("The settings file " + target.string() + " cannot be written (" + why + ")");
   }
   if (!brtl::trim(s.start_folder).empty()) fs::current_path(brtl::sys::to_path(s.start_folder), ec);

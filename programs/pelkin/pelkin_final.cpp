@@ -28,7 +28,9 @@ void write_sorted_listing() {
   if (lun == 0) {
     write_line("");
     write_line(" Error in writing at end of task !");
-    units::note_write_failure(name);
+    // (a failed open is recorded with its reason already; else no unit
+    // was free to open it)
+    units::note_write_failure(name, std::string_view("no unit is free to open it"));
     return;
   }
   std::vector<int> order(s.n_solutions + 1);

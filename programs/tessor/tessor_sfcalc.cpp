@@ -256,10 +256,10 @@ bool unique_list_with_factors(float smin, float smax, int capacity, const ATOM_L
       // No temporary folder at all: said with the folders tried and why;
       // the listing lacks the tables, so the run's results are not all
       // written.
-      const std::string why = brtl::sys::temp_dir_refusal();
-      boxed(" => " + (why.empty() ? std::string("No temporary file can be made") : why) +
-            ": the scattering-factor tables are not listed");
-      brtl::units::note_write_failure("the scattering-factor tables");
+      std::string why = brtl::sys::temp_dir_refusal();
+      if (why.empty()) why = "No temporary file can be made";
+      boxed(" => " + why + ": the scattering-factor tables are not listed");
+      brtl::units::note_write_failure("the scattering-factor tables", why);
     } else if (u != 0 && brtl::units::open(u, scratch.string(),
                                            {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
                              brtl::units::io_ok) {

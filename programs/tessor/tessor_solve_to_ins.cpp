@@ -255,13 +255,14 @@ void create_INS_file_from_solve() {
   WRITE_INFO("");
   WRITE_INFO("  ... Copy " + chosen.hkl + " " + hkl_copy);
   std::error_code ec;
+  std::string why;
   if (!fs::is_regular_file(chosen.hkl, ec) ||
-      !brtl::sys::copy_file(chosen.hkl, brtl::sys::to_path(hkl_copy))) {
+      !brtl::sys::copy_file(chosen.hkl, brtl::sys::to_path(hkl_copy), &why)) {
     WRITE_INFO("");
     WRITE_INFO("   !! " + chosen.hkl + " could not be copied to " + hkl_copy + " !!");
     WRITE_INFO("");
     // A reflection file not written is the run's write fault (status 1).
-    if (fs::is_regular_file(chosen.hkl, ec)) brtl::units::note_write_failure(hkl_copy);
+    if (fs::is_regular_file(chosen.hkl, ec)) brtl::units::note_write_failure(hkl_copy, why);
   }
 
   const bool text = VERIF_SFAC_UNIT(chosen.res);

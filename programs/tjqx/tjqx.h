@@ -87,6 +87,9 @@ void settings_dialog();
 // ---- ondrel.dim --------------------------------------------------------
 struct Dimension_File {
   std::vector<std::string> lines;  // at most 34
+  // The lines past the 34th, as they were (the user's comments or keys of
+  // their own for the refinement program): written back so.
+  std::vector<std::string> rest;
   std::array<int, 4> limits{50000, 20000, 300, 2000};
   float shorten = 0.7f;
   bool has_shorten = true;

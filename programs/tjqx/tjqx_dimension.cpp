@@ -96,7 +96,11 @@ Dimension_File read_dimension_text(const std::string* text) {
   Dimension_File d;
   if (text) {
     std::stringstream in(*text);
-    for (std::string l; d.lines.size() < max_lines && std::getline(in, l);) {
+    for (std::string l; std::getline(in, l);) {
+      if (d.lines.size() == max_lines) {
+        d.rest.push_back(l);
+        continue;
+      }
       if (!l.empty() && l.back() == '\r') l.pop_back();
       if (l.size() > 512) l.resize(512);
       d.lines.push_back(l);
@@ -165,6 +169,8 @@ std::string dimension_text(const Dimension_File& d) {
     if (static_cast<int>(i) == s) l = put_value(l, fmt::edit_f(d.shorten, 6, 3) + " ", false);
     t += std::string(brtl::trim_right(l)) + "\n";
   }
+  // (a file of 40 lines lost its last six at a save)
+  for (const std::string& l : d.rest) t += l + "\n";
   return t;
 }
 
@@ -212,7 +218,7 @@ void edit_dimension_file() {
   // place is neither (a FIFO would wait for its other end).
   if (const std::string why = brtl::units::input_refusal(st.dimension_file); !why.empty()) {
     BRTL_IO_Messages::Show_Error_Message(why + "!");
-    brtl::units::note_write_failure(st.dimension_file);
+    brtl::units::note_write_failure(st.dimension_file, why);
     return;
   }
   // A file that is no text (a NUL byte, zeros at its end, a line without
@@ -355,7 +361,7 @@ void edit_dimension_file() {
     }
     if (std::string why; !brtl::sys::replace_file(path, text, brtl::sys::Written::Data, dimension_free_text(d, text), &why)) {
       BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written (" + why + ")!");
-      brtl::units::note_write_failure(st.dimension_file);
+      brtl::units::note_write_failure(st.dimension_file, why);
     }
     break;
   }

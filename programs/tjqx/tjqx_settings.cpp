@@ -229,7 +229,7 @@ bool write_tjqx_set(std::string_view mode) {
     // Told at the start; the file the user asked to save is a fault of the run.
     if (asked) {
       BRTL_IO_Messages::Show_Error_Message(s.settings_refused + ": the settings are not saved");
-      brtl::units::note_write_failure(s.settings_file);
+      brtl::units::note_write_failure(s.settings_file, s.settings_refused);
     }
     return false;
   }
@@ -247,8 +247,8 @@ bool write_tjqx_set(std::string_view mode) {
                                           text.parts(), &why);
   // A settings file that cannot be written is the run's write fault (a
   // folder that could not be made: why it could not).
-  if (!ok) brtl::units::note_write_failure(s.settings_file);
   if (!ok && made) why = made.message();
+  if (!ok) brtl::units::note_write_failure(s.settings_file, why);
   // The failure is said in a box, with the system's reason, also at the
   // end of the run (a full disk there ended the run with status 1 and no
   // word in the window).

@@ -614,6 +614,12 @@ PROGRAMS = {
             {"id": "free_off_grid", "files": {"off.dat": SW("vireo2006/free_off_grid.dat")}, "vary": ["off.dat"],
              "argv": ["off.dat"], "declares": ["off.dat"],
              "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\ncommand 40208\nanswer file {run}/out.dat\n"},
+            # A free-format file whose range line's typed end lies before
+            # its last point (21 counts from 3 by 0.1 to 5.0, typed 4.950),
+            # through the XYS export at the limits it proposes.
+            {"id": "free_typed_end_xys", "files": {"end.dat": SW("vireo2006/free_typed_end.dat")}, "vary": ["end.dat"],
+             "argv": ["end.dat"],
+             "queue": "answer OK\nanswer dialog 104 set 1002=1 press 1\ncommand 40209\nanswer dialog 183 press 1\nanswer file {run}/out.xys\n"},
             # A G(r) of Parvel's (r, G and its sigma, both below the four
             # decimals of the field in places) through the XYS export (40209,
             # dialog 183), which keeps them to six significant digits.

@@ -75,7 +75,7 @@ bool lost(std::string& message, const std::string& file, const std::string& why,
   if (opening)
     brtl::units::note_open_failure(file, err);
   else
-    brtl::units::note_write_failure(file);
+    brtl::units::note_write_failure(file, why);
   return fail(message, cannot_write(file, why));
 }
 

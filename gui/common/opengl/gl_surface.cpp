@@ -57,10 +57,12 @@ bool save_picture(const QImage& picture, const std::string& file, int format, st
   // of 100 would write it uncompressed, as large as the raw picture).
   if (!out.save(&buffer, formats[format], format == 2 ? -1 : 100)) return false;
   // `why`: the system's reason of a failed write ("No space left on device").
+  std::string reason;
   if (brtl::sys::replace_file(brtl::sys::to_path(file), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                              brtl::sys::Written::Bytes, {}, why))
+                              brtl::sys::Written::Bytes, {}, &reason))
     return true;
-  brtl::units::note_write_failure(file);
+  brtl::units::note_write_failure(file, reason);
+  if (why) *why = reason;
   return false;
 }
 

@@ -296,6 +296,8 @@ TEST_F(Export, ExportsOntoADeviceSayWhenItIsFullAndLeaveIt) {
       EXPECT_FALSE(hardcopy::write(l, c.device, target, {}, msg));
       EXPECT_EQ(msg, "Cannot write the file " + target + ": No space left on device");
       EXPECT_EQ(brtl::units::write_fault_message(), "Error writing file " + target);
+      // (the run's last line with the reason: it named the file alone)
+      EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + target + ": No space left on device\n");
       EXPECT_TRUE(fs::is_character_file(full));
       EXPECT_TRUE(fs::is_symlink(file(c.link)));
     }

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "brtl_units.h"
+
 extern char** environ;
 
 namespace brtl_test {
@@ -417,6 +419,19 @@ inline bool make_full_device(const std::string& path) {
   }
   ::close(fd);
   return true;
+}
+
+// The line the end of the program writes on standard error for the write
+// fault this process recorded (" => Error writing file NAME: No space left
+// on device\n", as brtl::units::end_status writes it), empty when the end
+// gives status 0; the fault is forgotten after.  For an in-process test of
+// what a run that failed to write ends with.
+inline std::string end_of_run_line() {
+  testing::internal::CaptureStderr();
+  const int status = brtl::units::end_status(0);
+  std::string line = testing::internal::GetCapturedStderr();
+  brtl::units::clear_write_fault();
+  return status != 0 ? line : std::string();
 }
 
 // A file system of `bytes` (a tmpfs: the smallest holds a few pages)

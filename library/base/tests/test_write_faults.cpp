@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <filesystem>
@@ -133,12 +134,42 @@ TEST_F(WriteFaults, AFullDeviceFailsTheFlushAndTheClose) {
   EXPECT_EQ(U::end_status(0), 1);
   EXPECT_EQ(U::end_status(2), 2);
   // The first fault is kept.
-  U::note_write_failure("other.cif");
+  U::note_write_failure("other.cif", ENOSPC);
   EXPECT_EQ(U::write_fault()->file, "full");
   U::clear_write_fault();
   EXPECT_EQ(U::end_status(0), 0);
-  U::note_write_failure("  other.cif ");
+  U::note_write_failure("  other.cif ", 0);
   EXPECT_EQ(U::write_fault_message(), "Error writing file other.cif");
+}
+
+// A failure a writer outside the unit table records carries the reason
+// the failed call gave, its error number or the words the caller holds,
+// into the last line of the run and into write_fault_told; without one
+// (the call set none) the file's name alone.
+TEST_F(WriteFaults, AFailureRecordedOutsideTheUnitsCarriesItsReason) {
+  struct Case {
+    std::function<void()> note;
+    std::string last_line;
+  };
+  const std::vector<Case> cases = {
+      {[] { U::note_write_failure(" out.xys ", ENOSPC); }, " => Error writing file out.xys: No space left on device\n"},
+      {[] { U::note_write_failure("out.xys", EFBIG); }, " => Error writing file out.xys: File too large\n"},
+      {[] { U::note_write_failure("marlow90.ini", std::string_view(" Is a directory ")); },
+       " => Error writing file marlow90.ini: Is a directory\n"},
+      {[] { U::note_write_failure("out.xys", 0); }, " => Error writing file out.xys\n"},
+      {[] { U::note_write_failure("out.xys", std::string_view()); }, " => Error writing file out.xys\n"},
+  };
+  for (const Case& c : cases) {
+    const int status = in_limited_child("err.txt", [&] {
+      c.note();
+      std::exit(0);
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(slurp("err.txt"), c.last_line);
+  }
+  U::note_write_failure("a.set", std::string_view("No space left on device"));
+  EXPECT_EQ(U::write_fault_message(), "Error writing file a.set");
+  EXPECT_EQ(U::write_fault_told(), "Error writing file a.set: No space left on device");
 }
 
 // A program that tells the write fault itself gets the system's reason

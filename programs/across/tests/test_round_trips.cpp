@@ -3914,6 +3914,135 @@ std::vector<Row> free_variable_rows() {
   return rows;
 }
 
+// Values saved with their digits.  A k-vector of 1/3 in gcorvane's job:
+// its KVEC line's three 8-column fields (columns 6-13, 14-21 and 22-29, as
+// the outside corvane reads them) hold the most decimals they can, so that
+// 1/3 reads back to the last one written (0.3333 was another vector).
+void gcorvane_kvec_of_a_third(Found& f) {
+  const std::string here = fs::current_path().string();
+  fs::create_directories("ondrel/Databases");
+  brtl_test::write_file("ondrel/Databases/PIR_data.txt", source_file("programs/gcorvane/tests/data/PIR_data.txt"));
+  brtl_test::write_file("third.smb", "TITLE third\nSPGR  P 21/c\nKVEC 0.3333333 -0.3333333 0.0 Y\nBASIR AXIAL\n"
+                                     "ATOM Fe_1 Fe_1 0.1 0.2 0.3\n");
+  const Run g = run("programs/gcorvane/gcorvane", {"third.smb"}, "", "command 40009\nfile " + here + "/out.smb\n",
+                    {"ONDREL=" + here + "/ondrel"});
+  f.that(g.status == 0, "gcorvane ends with status " + std::to_string(g.status));
+  std::string kvec;
+  for (const std::string& l : lines_of(text_of("out.smb")))
+    if (l.rfind("KVEC ", 0) == 0) kvec = l;
+  ASSERT_GE(kvec.size(), 29u) << "gcorvane saved no KVEC line of three fields:\n" << text_of("out.smb");
+  const double want[3] = {1.0 / 3.0, -1.0 / 3.0, 0.0};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string field = kvec.substr(5 + 8 * k, 8);
+    double v = std::nan("");
+    f.that(number(std::string(brtl::trim(field)), v), "KVEC field " + std::to_string(k + 1) + " '" + field + "' is no number");
+    // The decimals the 8 columns hold for the value ("0.333333",
+    // "-0.33333"), 4 for a value they give back exactly.
+    const int decimals = want[k] == 0.0 ? 4 : 8 - (want[k] < 0 ? 3 : 2);
+    f.near("KVEC component " + std::to_string(k + 1), v, want[k], half_unit(decimals));
+  }
+  // gcorvane reads its fields again (they run together): saved once more,
+  // the line is the same.
+  const Run again = run("programs/gcorvane/gcorvane", {"out.smb"}, "", "command 40009\nfile " + here + "/again.smb\n",
+                        {"ONDREL=" + here + "/ondrel"});
+  f.that(again.status == 0, "gcorvane on its own job ends with status " + std::to_string(again.status));
+  f.that(text_of("again.smb") == text_of("out.smb"), "gcorvane's job saved again differs:\n" + text_of("again.smb"));
+}
+
+// The same k-vector and a moment's term in JqxStudio's scene: its K and
+// SKP lines keep the digits that give them back (0.3333 and 0.123 were
+// others), read in free format as JqxStudio reads them.
+void jqx_studio_k_of_a_third(Found& f) {
+  const std::string here = fs::current_path().string();
+  brtl_test::write_file("third.qod", "TITLE third\nCELL 4 4 4 90 90 90\nSPGR P 1\n{\nLATTICE P\nK 0.3333333 0.3333333 0\n"
+                                     "SYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0.1 0.1 0.1 SCALE 1\n"
+                                     "SKP 1 1 0.123456 1.5 0 0 0 0 0.333333\n}\n");
+  const Run j = run(jqx_studio, {"third.qod"}, "", "command 40005\nfile " + here + "/again.qod\ncommand 40007\n");
+  f.that(j.status == 0, "JqxStudio ends with status " + std::to_string(j.status));
+  ASSERT_TRUE(exists("again.qod")) << "JqxStudio saved no scene:\n" << j.transcript;
+  std::vector<double> k, skp;
+  for (const std::string& l : lines_of(text_of("again.qod"))) {
+    const std::vector<std::string> w = words_of(l);
+    std::vector<double>* into = !w.empty() && w[0] == "K" ? &k : !w.empty() && w[0] == "SKP" ? &skp : nullptr;
+    for (std::size_t i = 1; into && i < w.size() && !(into == &skp && w[i] == "COLOR"); ++i) {
+      double v = std::nan("");
+      number(w[i], v);
+      into->push_back(v);
+    }
+  }
+  ASSERT_GE(k.size(), 3u) << text_of("again.qod");
+  ASSERT_GE(skp.size(), 9u) << text_of("again.qod");
+  // Six significant digits, a float's.
+  f.near("K x", k[0], 1.0 / 3.0, half_unit(6));
+  f.near("K y", k[1], 1.0 / 3.0, half_unit(6));
+  f.near("K z", k[2], 0.0, half_unit(6));
+  f.near("SKP Re(Sx)", skp[2], 0.123456, half_unit(6));
+  f.near("SKP Re(Sy)", skp[3], 1.5, half_unit(6));
+  f.near("SKP phase", skp[8], 0.333333, half_unit(6));
+}
+
+// Vireo-2006's PDF job with a DAMP of 0.03456 typed, run by Parvel: the
+// job's DAMP line, read in free format as Parvel reads it, gives 0.03456
+// (F9.4 wrote 0.0346).
+void vireo2006_pdf_job_damp_in_parvel(Found& f) {
+  const Fixture fx = partial_batio3();
+  const std::string cif = calculator_writes(fx, ";CREATE_CIF", ".cif");
+  ASSERT_FALSE(cif.empty());
+  const std::string here = fs::current_path().string();
+  const Run v = run(vireo2006, {}, "",
+                    "answer OK\ncommand 40213\nanswer dialog 184 press 1452\nanswer file " + here + "/" + cif +
+                        "\nanswer dialog 184 set 1697=0.03456 set 1707=job.qbf set 1700=1 press 1706\ncommand 40005\n");
+  f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+  ASSERT_TRUE(exists("job.qbf")) << "Vireo-2006 writes no job:\n" << v.transcript;
+  double damp = std::nan("");
+  for (const std::string& l : lines_of(text_of("job.qbf"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() >= 2 && w[0] == "DAMP") number(w[1], damp);
+  }
+  f.near("DAMP", damp, 0.03456, 1e-7);
+  const Run p = run(parvel, {"job"}, "\n");
+  f.that(p.status == 0, "Parvel on Vireo-2006's job ends with status " + std::to_string(p.status) + ":\n" +
+                            brtl_test::refusal_in(p.screen));
+  f.that(exists("job.xys"), "Parvel writes no G(r) of Vireo-2006's job");
+}
+
+// Vireo-2006's peaks of a pattern without a wavelength (an XY file),
+// saved for Ostrum: the OK on the dialog's 0 asks for the wavelength again
+// (the file held CWTOL 0.00000, which Ostrum refused), and Ostrum takes the
+// file with the one typed.
+void vireo2006_peaks_without_wavelength_in_ostrum(Found& f) {
+  const std::string here = fs::current_path().string();
+  {
+    std::ofstream xy("p.xy");
+    const double peaks[4] = {27.4, 31.7, 45.5, 56.5};
+    for (int k = 0; k <= 3000; ++k) {
+      const double x = 20.0 + 0.015 * k;
+      double y = 100.0;
+      for (double c : peaks) y += 5000.0 * std::exp(-0.5 * std::pow((x - c) / 0.06, 2));
+      char row[64];
+      std::snprintf(row, sizeof row, "%10.4f%12.2f\n", x, y);
+      xy << row;
+    }
+  }
+  const Run v = run(vireo2006, {"p.xy"}, "",
+                    "answer OK\ncommand 40092\nanswer dialog 148 press 1\ncommand 40177\nanswer dialog 164 press 1\n"
+                    "answer OK\nanswer dialog 164 set 1575=1.5406 press 1\nanswer file " + here +
+                        "/p.sat\nanswer No\ncommand 40005\n");
+  f.that(v.status == 0, "Vireo-2006 ends with status " + std::to_string(v.status));
+  ASSERT_TRUE(exists("p.sat")) << "Vireo-2006 saved no peaks for Ostrum:\n" << v.transcript;
+  double lambda = std::nan("");
+  for (const std::string& l : lines_of(text_of("p.sat"))) {
+    const std::vector<std::string> w = words_of(l);
+    if (w.size() >= 2 && w[0] == "CWTOL") number(w[1], lambda);
+  }
+  f.near("the wavelength of CWTOL", lambda, 1.5406, half_unit(4));
+  const std::string saved = text_of("p.sat");
+  const Run o = run("programs/ostrum/ostrum", {"p"}, "\n");
+  f.that(o.status == 0, "Ostrum on Vireo-2006's peaks ends with status " + std::to_string(o.status) + ":\n" +
+                            brtl_test::refusal_in(o.screen));
+  f.that(text_of("p.sat") == saved, "Ostrum changed Vireo-2006's p.sat");
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
@@ -3949,6 +4078,10 @@ std::vector<Row> hand_over_rows() {
       {"trimmel_reflections_in_fennet", 0, [](Found& f) { trimmel_reflections_in_fourier(f, false); }},
       {"trimmel_reflections_in_gavotte", 0, [](Found& f) { trimmel_reflections_in_fourier(f, true); }},
       {"fennet_job_saved_by_gavotte", 0, fennet_job_saved_by_gavotte},
+      {"gcorvane_kvec_of_a_third", 0, gcorvane_kvec_of_a_third},
+      {"jqx_studio_k_of_a_third", 0, jqx_studio_k_of_a_third},
+      {"vireo2006_pdf_job_damp_in_parvel", 0, vireo2006_pdf_job_damp_in_parvel},
+      {"vireo2006_peaks_without_wavelength_in_ostrum", 0, vireo2006_peaks_without_wavelength_in_ostrum},
   };
 }
 

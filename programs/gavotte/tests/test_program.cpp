@@ -820,8 +820,10 @@ TEST_F(GavotteTest, AFolderFileThatIsNoFileIsTheRunsFaultAndIsNotRead) {
   kit::test::queue_answer(kit::test::Answer::OK);
   Keep_Work_Folder("write");
   EXPECT_TRUE(fs::is_character_file(home_ / ".gavotte_dir"));
-  EXPECT_TRUE(brtl::units::write_fault().has_value());  // the full device takes nothing
-  brtl::units::clear_write_fault();
+  // The full device takes nothing: the run's fault, its last line with the
+  // reason (it named the file alone).
+  EXPECT_EQ(brtl_test::end_of_run_line(),
+            " => Error writing file " + (home_ / ".gavotte_dir").string() + ": No space left on device\n");
 }
 
 // A binary map that cannot be made (its folder missing) is said in a box

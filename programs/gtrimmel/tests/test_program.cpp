@@ -230,20 +230,28 @@ TEST_F(GtrimmelProgram, ValuesThatFillTheirFieldsGoThroughTheFormAndSave) {
   EXPECT_EQ(gtrimmel::job().cell_lengths, (std::array<float, 3>{5, 10000, 10000}));
 }
 
-// A Save that cannot write its file is said, the window stays, and the run
-// ends with the write fault (status 1).
+// A Save that cannot write its file (its name taken by a folder, a full
+// device) is said, the window stays, and the run ends with the write fault
+// (status 1), its last line with the system's reason (it named the file
+// alone).
 TEST_F(GtrimmelProgram, AFailedSaveIsTheRunsWriteFault) {
-  ASSERT_TRUE(start({}));
-  put(1004, "fe");
-  put(1006, "5 5 5 90 90 90");
-  kit::test::queue_answer(kit::test::Answer::OK);
-  fs::create_directory("taken.red");  // its name taken by a folder
-  kit::test::queue_file((fs::current_path() / "taken.red").string());
-  post_command(40005);
-  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
-  EXPECT_TRUE(transcript_has("text=\"Save procedure was impossible for the Input Trimmel File!\""));
-  ASSERT_TRUE(brtl::units::write_fault().has_value());
-  EXPECT_EQ(brtl::units::end_status(0), 1);
+  if (!brtl_test::make_full_device("full.red")) GTEST_SKIP() << "no device node can be made here";
+  fs::create_directory("taken.red");
+  for (const auto& [name, reason] : {std::pair{"taken.red", "Is a directory"}, std::pair{"full.red", "No space left on device"}}) {
+    SCOPED_TRACE(name);
+    reset_kit();
+    ASSERT_TRUE(start({}));
+    put(1004, "fe");
+    put(1006, "5 5 5 90 90 90");
+    kit::test::queue_answer(kit::test::Answer::OK);
+    const std::string file = (fs::current_path() / name).string();
+    kit::test::queue_file(file);
+    if (std::string(name) == "full.red") kit::test::queue_answer(kit::test::Answer::Yes);  // replace it?
+    post_command(40005);
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    EXPECT_TRUE(transcript_has("text=\"Save procedure was impossible for the Input Trimmel File!\""));
+    EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + std::string(name) + ": " + reason + "\n");
+  }
 }
 
 TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {

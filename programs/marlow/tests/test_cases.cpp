@@ -744,7 +744,10 @@ TEST_F(MarlowCases, OutputsThatCannotBeOpenedOrWritten) {
     if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
     r = run_marlow({"nacl.dat"}, "n\n");
     EXPECT_EQ(r.status, 1) << r.screen;
-    EXPECT_NE(r.screen.find(" => Error writing file " + out), std::string::npos) << r.screen;
+    // The run's last line with the reason: the device's, or the refusal of
+    // a settings file that is no file (it named the file alone).
+    const std::string reason = out == "marlow90.ini" ? brtl::units::input_refusal(out) : "No space left on device";
+    EXPECT_NE(r.screen.find(" => Error writing file " + out + ": " + reason + "\n"), std::string::npos) << r.screen;
     EXPECT_TRUE(fs::is_character_file(out));
     // The settings file is written last: every result is in place then.
     const bool results_written = out == "marlow90.ini";

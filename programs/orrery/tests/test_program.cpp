@@ -863,9 +863,9 @@ TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault)
   orrery_main(1, argv);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The settings file " + (home_ / ".qxz" / "orreq.set").string() + " cannot be written (Is a directory)");
-  ASSERT_TRUE(brtl::units::write_fault().has_value());
-  EXPECT_NE(brtl::units::write_fault_message().find("orreq.set"), std::string::npos) << brtl::units::write_fault_message();
-  brtl::units::clear_write_fault();
+  // The run's last line with the reason (it named the file alone).
+  const std::string set = (home_ / ".qxz" / "orreq.set").string();
+  EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + set + ": Is a directory\n");
   fs::remove(home_ / ".qxz" / "orreq.set");
   if (!brtl_test::make_full_device((home_ / ".qxz" / "orreq.set").string())) GTEST_SKIP() << "no device node can be made here";
   const fs::path start = fs::current_path();
@@ -873,7 +873,7 @@ TEST_F(Program, ASettingsFileThatIsNoFileIsNotReadAndAFailedWriteIsTheRunsFault)
   kit::test::queue_answer(kit::test::Answer::OK);
   orrery_main(1, argv);
   EXPECT_EQ(fs::current_path(), start);
-  brtl::units::clear_write_fault();
+  EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + set + ": No space left on device\n");
 }
 
 // A settings folder that cannot be written (read-only) remembers no folder:

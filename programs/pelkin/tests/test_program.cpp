@@ -1232,7 +1232,9 @@ TEST(PelkinProgram, OutputsThatCannotBeOpenedOrWritten) {
     if (!brtl_test::make_full_device(out)) GTEST_SKIP() << "mknod is not permitted here";
     run = run_pelkin({"si.dat"});
     EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find(" => Error writing file " + out), std::string::npos) << run.screen;
+    // (the run's last line with the reason)
+    EXPECT_NE(run.screen.find(" => Error writing file " + out + ": No space left on device\n"), std::string::npos)
+        << run.screen;
     EXPECT_TRUE(fs::is_character_file(out));
   }
 }

@@ -242,7 +242,7 @@ void SEARCH_TETRAGONAL_AXIS() {
   // Copied beside the kept file and put in its place once whole.
   std::string why;
   if (!brtl::sys::copy_file(w.file, brtl::sys::to_path(w.kept), &why)) {
-    brtl::units::note_write_failure(w.kept);  // the run's write fault (status 1)
+    brtl::units::note_write_failure(w.kept, why);  // the run's write fault (status 1)
     WRITE_INFO("  !! " + w.kept + " cannot be written: " + why + " !!");
     WRITE_INFO("");
     back_to_setting_1();

@@ -248,7 +248,7 @@ std::vector<std::string> find_logos() {
         copied_logos.push_back(target.string());
       } else {
         failed.push_back(target.string());
-        brtl::units::note_write_failure(target.string());
+        brtl::units::note_write_failure(target.string(), why);
         WRITE_INFO("    . The logo " + target.string() + " could not be copied (" + why + "): the report is made without it.");
       }
     }

@@ -76,6 +76,21 @@ TEST_F(TetraAxis, AWinnersFileThatCannotBeWrittenIsTheRunsFault) {
   EXPECT_TRUE(fs::is_directory("t_abc.hkl/kept"));
 }
 
+// The winner's reflections kept on a full device: told with the reason,
+// which the run's last line gives too (it named the file alone).
+TEST_F(TetraAxis, AWinnersFileOnAFullDeviceEndsTheRunWithTheReason) {
+  if (!brtl_test::make_full_device("t_abc.hkl")) GTEST_SKIP() << "no device node can be made here";
+  write_reflections("t.hkl", 2);
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor({";" + cell + ";SPGR P 1;FILE t.hkl;SEARCH_TETRA;"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("  !! t_abc.hkl cannot be written: No space left on device !!"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find(" => Error writing file t_abc.hkl: No space left on device\n"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::is_character_file("t_abc.hkl"));
+}
+
 // The winner's reflections kept over an earlier copy on a full disk (a link
 // to it there): the earlier copy stays whole and the run says why with
 // status 1 (it was cut in the middle of a line).

@@ -1296,6 +1296,9 @@ TEST_F(Writers, SolveToInsACopyOfTheReflectionsNotWrittenIsTheRunsFault) {
   const tessor_test::RunOutput r = run_solve_to_ins();
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find("   !! import.hkl could not be copied to job.hkl !!\n"), std::string::npos) << r.screen;
+  // The run's last line with the copy's reason (it named the file alone).
+  EXPECT_NE(r.screen.find(" => Error writing file job.hkl: it is no file that can be replaced\n"), std::string::npos)
+      << r.screen;
   EXPECT_TRUE(fs::is_directory("job.hkl/kept"));
 }
 

@@ -197,7 +197,11 @@ TEST(DimensionFile, OnlyTheValuesChange) {
   std::stringstream in(t);
   std::vector<std::string> l;
   for (std::string x; std::getline(in, x);) l.push_back(x);
-  ASSERT_EQ(l.size(), 34u);
+  // Every line of the file: the 34 the values are looked for in, and the
+  // six past them as they were (a save dropped them).
+  ASSERT_EQ(l.size(), 40u);
+  EXPECT_EQ(d.rest.size(), 6u);
+  EXPECT_EQ(l[39], "line 33");
   EXPECT_EQ(l[0], "MaxPOINT=  50000 !  points");  // no room before "!": it moves right
   EXPECT_EQ(l[2], "MaxPARAM  =    999   ! par");
   EXPECT_EQ(l[4], "comment line");

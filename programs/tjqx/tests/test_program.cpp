@@ -886,12 +886,53 @@ TEST_F(TjqxProgram, DimensionsOnAFullDiskAreTheRunsFault) {
     run();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], "The file " + state().dimension_file + " cannot be written (No space left on device)!");
-    ASSERT_TRUE(brtl::units::write_fault().has_value());
-    EXPECT_NE(brtl::units::write_fault_message().find("ondrel.dim"), std::string::npos)
-        << brtl::units::write_fault_message();
-    brtl::units::clear_write_fault();
+    // The run's last line with the reason (it named the file alone).
+    EXPECT_EQ(brtl_test::end_of_run_line(),
+              " => Error writing file " + state().dimension_file + ": No space left on device\n");
     EXPECT_EQ(read_text((suite / "ondrel.dim").string()), held);
   }
+}
+
+// An array-limit file of 40 lines (comments and keys of the user's own
+// after the values) with one limit changed at OK: every line is written
+// back, the six past the 34th as they were (they were dropped).
+TEST_F(TjqxProgram, ADimensionFileOfFortyLinesIsSavedWhole) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  std::string held = "MaxPOINT  =  50000    ! points\nMaxREFLX  =  20000    ! reflections\n"
+                     "MaxPARAM  =    300    ! parameters\nMaxOVERL  =   2000    ! overlaps\n"
+                     "shorten   = 0.700   ! window\n";
+  for (int k = 6; k <= 34; ++k) held += "! note " + std::to_string(k) + "\n";
+  const std::string tail = "MyKEY     =  12345   ! the user's own key\n! line 36  \n\n  nan in a comment\n"
+                           "! line 39\tafter a tab\n! line 40\n";
+  std::ofstream("ondrel.dim") << held << tail;
+  start({});
+  kit::test::queue_dialog(101, {{1048, "60000"}}, 1);
+  post_command(40071);
+  run();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  std::string want = held;
+  want.replace(want.find("50000"), 5, "60000");
+  EXPECT_EQ(read_text("ondrel.dim"), want + tail);
+  EXPECT_EQ(brtl_test::end_of_run_line(), "");
+}
+
+// The array-limit file that is a full device (a disk that takes no byte)
+// is neither read nor written back: said, and the run's fault, its last
+// line with the reason (it named the file alone).
+TEST_F(TjqxProgram, DimensionsOnAFullDeviceEndTheRunWithTheReason) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  if (!brtl_test::make_full_device("ondrel.dim")) GTEST_SKIP() << "no device node can be made here";
+  start({});
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40071);
+  run();
+  const std::string why = brtl::units::input_refusal(state().dimension_file);
+  ASSERT_FALSE(why.empty());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], why + "!");
+  EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + state().dimension_file + ": " + why + "\n");
+  EXPECT_TRUE(fs::is_character_file("ondrel.dim"));
 }
 
 // The settings saved at the end on a full disk, where the settings folder
@@ -909,10 +950,8 @@ TEST_F(TjqxProgram, SettingsOnAFullDiskAreTheRunsFault) {
   EXPECT_EQ(tjqx::tjqx_main(args.argc(), args.argv()), 0);
   EXPECT_EQ(boxes(), std::vector<std::string>{"The settings file " + (home / ".qxz" / "tjqx.set").string() +
                                               " cannot be written (No space left on device)!"});
-  ASSERT_TRUE(brtl::units::write_fault().has_value());
-  EXPECT_NE(brtl::units::write_fault_message().find("tjqx.set"), std::string::npos)
-      << brtl::units::write_fault_message();
-  brtl::units::clear_write_fault();
+  EXPECT_EQ(brtl_test::end_of_run_line(),
+            " => Error writing file " + (home / ".qxz" / "tjqx.set").string() + ": No space left on device\n");
   EXPECT_FALSE(fs::exists(home / ".qxz"));
 }
 

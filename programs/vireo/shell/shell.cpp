@@ -196,7 +196,7 @@ void write_folder_file(bool at_exit) {
   if (!last.empty()) text.add_text(second).add("\n").add(brtl::fmt::format_line("(i4)", {vp::format_code}) + "\n");
   std::string why;
   if (brtl::sys::replace_file(path, text.str(), brtl::sys::Written::Data, text.parts(), &why)) return;
-  brtl::units::note_write_failure(path.string());
+  brtl::units::note_write_failure(path.string(), why);
   const std::string line = " " + path.string() + " cannot be written (" + why + "): the working folder is not remembered";
   if (told != path.string() && command_file_without_display) std::fprintf(stderr, "vireo:%s\n", line.c_str());
   say_once(line);

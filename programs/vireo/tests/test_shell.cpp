@@ -444,7 +444,8 @@ TEST_F(VireoShell, FolderFileAtExitOnAReadOnlyFolderAndAFullDisk) {
       EXPECT_NE(boxes[0].find("Vireo.dir can not be updated: please check the file properties !!"), std::string::npos)
           << boxes[0];
       EXPECT_NE(boxes[0].find(line), std::string::npos) << boxes[0];
-      EXPECT_NE(brtl::units::write_fault_message().find(file), std::string::npos) << brtl::units::write_fault_message();
+      // The run's last line with the reason (it named the file alone).
+      EXPECT_EQ(brtl_test::end_of_run_line(), " => Error writing file " + file + ": No space left on device\n");
     } else {
       EXPECT_TRUE(boxes.empty()) << boxes[0];
       EXPECT_FALSE(brtl::units::write_fault().has_value()) << brtl::units::write_fault_message();
@@ -454,6 +455,28 @@ TEST_F(VireoShell, FolderFileAtExitOnAReadOnlyFolderAndAFullDisk) {
     EXPECT_EQ(brtl::sys::read_file(suite / "vireo.dir").value_or(""), old);
     brtl::units::clear_write_fault();
   }
+}
+
+// The folder file at exit on a full device: the run's fault, its last
+// line with the system's reason (it named the file alone).
+TEST_F(VireoShell, FolderFileAtExitOnAFullDeviceEndsWithTheReason) {
+  start_settings();
+  vp::settings.skip_exit_message = true;
+  const std::filesystem::path suite = dir_ / "suite";
+  std::filesystem::create_directories(suite);
+  if (!brtl_test::make_full_device((suite / "vireo.dir").string())) GTEST_SKIP() << "no device node can be made here";
+  kit::test::reset();
+  brtl::units::clear_write_fault();
+  vp::log_window = 0;
+  vp::vireo_folder = suite.string();
+  vp::log_file_path = (suite / "vireo.log").string();
+  vp::working_folder = dir_.string();
+  vp::last_file_name = (dir_ / "data" / "run2.dat").string();
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_EQ(vireo::shutdown_check(0), 1);
+  EXPECT_EQ(brtl_test::end_of_run_line(),
+            " => Error writing file " + (suite / "vireo.dir").string() + ": No space left on device\n");
+  EXPECT_TRUE(std::filesystem::is_character_file(suite / "vireo.dir"));
 }
 
 // A log that cannot be opened in a folder that can be written (its own

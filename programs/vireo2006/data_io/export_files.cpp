@@ -1,7 +1,10 @@
 #include "data_io/export_files.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -46,23 +49,66 @@ std::string choose_output_file(std::string_view title, std::string_view filter, 
   return name;
 }
 
-std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
-                         std::span<const brtl::units::TextPart> free, std::span<const int> names) {
+namespace {
+
+// Why the export into `name` failed, for its box, once the fault is
+// recorded (the run's: it ends with status 1, the reason in its last
+// line): the fault this write made, which names the file (and a number's
+// line and item), with the system's reason of a failed write; else the
+// refusal, which names both files, or the reason `why` after the file's
+// name.
+std::string export_failure(const std::string& name, bool earlier_fault, const std::string& why) {
   namespace u = brtl::units;
-  const bool earlier_fault = u::write_fault().has_value();
-  std::string why;
-  if (replace_text_file(name, lines, bytes, free, &why, names)) return {};
-  // The fault this write made names the file (and a number's line and
-  // item); else the refusal, which names both files, or the system's
-  // reason after the file's name (a failed write's fault alone has none).
-  if (!earlier_fault && !u::write_fault()) u::note_write_failure(name);
+  if (!earlier_fault && !u::write_fault()) u::note_write_failure(name, why);
   if (!earlier_fault) {
     const std::optional<u::WriteFault> f = u::write_fault();
-    const bool reason_known = f && f->line == 0 && f->why.empty() && !why.empty();
-    if (std::string m = u::write_fault_message(); !m.empty() && !reason_known) return m;
+    std::string m = u::write_fault_message();
+    if (f && f->why.empty() && !f->open && f->line == 0) {
+      const std::string reason = f->err != 0 ? std::string(std::strerror(f->err)) : !f->reason.empty() ? f->reason : why;
+      if (!reason.empty()) m += ": " + reason;
+    }
+    if (!m.empty()) return m;
   }
   if (why.find(name) != std::string::npos) return why;
   return "Error writing file " + name + (why.empty() ? std::string() : ": " + why);
+}
+
+}  // namespace
+
+std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
+                         std::span<const brtl::units::TextPart> free, std::span<const int> names) {
+  const bool earlier_fault = brtl::units::write_fault().has_value();
+  std::string why;
+  if (replace_text_file(name, lines, bytes, free, &why, names)) return {};
+  return export_failure(name, earlier_fault, why);
+}
+
+std::string write_export_rows(const std::string& name, const std::vector<std::string>& head, LineBytes bytes,
+                              std::span<const brtl::units::TextPart> free, std::span<const int> names,
+                              std::size_t rows, const std::function<bool(std::size_t, std::string&)>& row) {
+  namespace u = brtl::units;
+  const bool earlier_fault = u::write_fault().has_value();
+  std::vector<u::TextPart> parts;
+  const std::string text = text_of_lines(head, bytes, free, names, parts);
+  u::OutputFile out(name);
+  if (!out) return export_failure(name, earlier_fault, {});
+  try {
+    out.write_marked(text, parts);
+    std::string line;
+    for (std::size_t k = 0; k < rows && out.good(); ++k) {
+      line.clear();
+      if (!row(k, line)) continue;
+      line.push_back('\n');
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+  } catch (const std::bad_alloc&) {
+    // No memory for a line: the file is not put in place (the old one, or
+    // none, stays), and the export fails with the reason.
+    out.discard();
+    return export_failure(name, earlier_fault, std::strerror(ENOMEM));
+  }
+  if (out.close()) return {};
+  return export_failure(name, earlier_fault, {});
 }
 
 namespace {
@@ -120,6 +166,43 @@ void confirmed_over_read_file(int i, const std::string& name, std::string_view f
 // G(r)'s sigma of 0.000043 was written 0.0000, which read back as no
 // sigma, and its G of -0.000859 as -0.0009).
 std::string kept_field(float v) { return brtl::fmt::free_field_kept(v, 16, 4); }
+
+// Point k is a filler that regridding put past a typed end of the range
+// (X_Min, X_Max), where no frame covers it: intensity 0, variance 1 and no
+// contribution, in a profile whose points count the frames they come from
+// (`counts_frames`).  It holds no measured count.
+bool regridding_filler(const DIFFRACTION_PATTERN_TYPE& p, std::size_t k, bool counts_frames) {
+  return counts_frames && k < p.Contributions.size() && p.Contributions[k] == 0 && p.Y[k] == 0.0f &&
+         k < p.Sigma.size() && p.Sigma[k] == 1.0f && (p.X[k] > p.X_Max || p.X[k] < p.X_Min);
+}
+
+// The limits the XYS export proposes: the range the profile's file typed
+// (X_Min, X_Max), widened to its first and last points where they lie
+// outside it (a free-format file keeps as X_Max the last angle its range
+// line typed, before its last point), so that every measured point is
+// written; a filler of the regridding is no end of the profile.
+struct ProposedLimits {
+  float lo = 0.0f, hi = 0.0f;
+  bool counts_frames = false;
+};
+
+ProposedLimits proposed_limits(const DIFFRACTION_PATTERN_TYPE& p, std::size_t n) {
+  ProposedLimits l{p.X_Min, p.X_Max, false};
+  for (std::size_t k = 0; k < std::min(n, p.Contributions.size()) && !l.counts_frames; ++k)
+    l.counts_frames = p.Contributions[k] > 0;
+  std::size_t first = 0, last = n;
+  while (first < n && regridding_filler(p, first, l.counts_frames)) ++first;
+  while (last > first && regridding_filler(p, last - 1, l.counts_frames)) --last;
+  if (first < last) {
+    const float a = p.X[first], b = p.X[last - 1];
+    l.lo = std::min({l.lo, a, b});
+    l.hi = std::max({l.hi, a, b});
+  }
+  return l;
+}
+
+// "3 to 157.95": the limits as the box says them.
+std::string span_words(float a, float b) { return brtl::short_number(a) + " to " + brtl::short_number(b); }
 
 }  // namespace
 
@@ -225,13 +308,15 @@ void Export_XYS() {
   const int i = chosen_or_message();
   if (!i) return;
   const DIFFRACTION_PATTERN_TYPE& p = store().pattern(i);
+  const std::size_t n = std::min({static_cast<std::size_t>(std::max(p.Npts, 0)), p.X.size(), p.Y.size()});
+  const ProposedLimits limits = proposed_limits(p, n);
   register_export_dialogs();
   kit::WDialogLoad(dialog_export_xys);
-  kit::WDialogPutReal(1674, p.X_Min);
-  kit::WDialogPutReal(1681, p.X_Max);
+  kit::WDialogPutReal(1674, limits.lo);
+  kit::WDialogPutReal(1681, limits.hi);
   kit::WDialogShow(-1, -1, 0, kit::Modal);
   const bool ok = kit::WInfoDialog(kit::ExitButton) == 1;
-  float lo = p.X_Min, hi = p.X_Max, a = 0.0f, b = 0.0f;
+  float lo = limits.lo, hi = limits.hi, a = 0.0f, b = 0.0f;
   // A field typed that does not read (a decimal comma, a character pasted
   // into its number) is refused with its text: it left the limit or the
   // background as it was, and the export went on without a word.  A
@@ -268,26 +353,27 @@ void Export_XYS() {
   // d is written in the word a pattern file in d takes, so that the file
   // opens again here.
   if (var == "d-space") var = "d-spacing";
-  std::vector<std::string> lines = {"XYDATA",
-                                    "TITLE: " + dp::Title_After_Keyword(p.Title.tstr()),
-                                    "! File saved from Vireo-2006",
-                                    "! File name: " + name,
-                                    "! Scattering variable: " + var,
-                                    "! " + var + "     Intensity"};
+  const std::vector<std::string> head = {"XYDATA",
+                                         "TITLE: " + dp::Title_After_Keyword(p.Title.tstr()),
+                                         "! File saved from Vireo-2006",
+                                         "! File name: " + name,
+                                         "! Scattering variable: " + var,
+                                         "! " + var + "     Intensity"};
   // The title, the file's name and the variable's are free text.
   const brtl::units::TextPart texts[] = {{2, 7}, {4, 13}, {5, 23}, {6, 2, 2 + var.size()}};
-  const std::size_t n = std::min({static_cast<std::size_t>(std::max(p.Npts, 0)), p.X.size(), p.Y.size()});
-  // The limits proposed are the first and last points: a point between
-  // them out of their range (out of order) is passed over, and said.
-  const bool proposed = lo == p.X_Min && hi == p.X_Max;
-  std::size_t passed_over = 0;
-  for (std::size_t k = 0; k < n; ++k) {
+  // At the limits proposed every point between them is written; a point
+  // out of their range lies out of the range of the first and last points
+  // (out of order) unless it is a filler of the regridding past a typed
+  // end, and either is passed over, and said.  At limits the user typed,
+  // the points between them.
+  const bool proposed = lo == limits.lo && hi == limits.hi;
+  std::size_t out_of_order = 0, fillers = 0;
+  float filler_lo = 0.0f, filler_hi = 0.0f;
+  const auto row = [&](std::size_t k, std::string& line) {
     const float x = p.X[k];
+    if (proposed && regridding_filler(p, k, limits.counts_frames)) return false;
     const float spacing = n < 2 ? 0.0f : k + 1 < n ? p.X[k + 1] - x : x - p.X[k - 1];
-    if (!within_limits(x, lo, hi, spacing)) {
-      ++passed_over;
-      continue;
-    }
+    if (!within_limits(x, lo, hi, spacing)) return false;
     // A profile without variances (a raw data file, the calculator's
     // simulated PRF) writes the counting sigma of its intensity, the square
     // root (at least 1), which a reader of the file takes as the pattern's:
@@ -301,18 +387,51 @@ void Export_XYS() {
     // more (or an abscissa of 10^9) with asterisks, and the export of a
     // pattern the reader had taken was refused.
     const float y = p.Y[k] - (a * x + b);
-    lines.push_back(brtl::fmt::free_field(x, 14, 4) + "  " + kept_field(y) + kept_field(sig));
-  }
+    line += brtl::fmt::free_field(x, 14, 4);
+    line += "  ";
+    line += kept_field(y);
+    line += kept_field(sig);
+    return true;
+  };
+  if (proposed)
+    for (std::size_t k = 0; k < n; ++k) {
+      const float x = p.X[k];
+      if (regridding_filler(p, k, limits.counts_frames)) {
+        filler_lo = fillers == 0 ? x : std::min(filler_lo, x);
+        filler_hi = fillers == 0 ? x : std::max(filler_hi, x);
+        ++fillers;
+      } else if (const float spacing = n < 2 ? 0.0f : k + 1 < n ? p.X[k + 1] - x : x - p.X[k - 1];
+                 !within_limits(x, lo, hi, spacing)) {
+        ++out_of_order;
+      }
+    }
   const int file_name_line[] = {4};
-  if (const std::string why = write_export(name, lines, LineBytes::Windows1252, texts, file_name_line); !why.empty()) {
+  // Written line by line: the text of 10^7 points is never held at once
+  // (it took more memory than the profile, and the export failed).
+  if (const std::string why = write_export_rows(name, head, LineBytes::Windows1252, texts, file_name_line, n, row);
+      !why.empty()) {
     BRTL_IO_Messages::Show_Error_Message("Unable to write XY Pattern File!\r" + why);
-  } else if (proposed && passed_over > 0) {
-    // (the file holds the pattern without them: an error, not a notice)
-    BRTL_IO_Messages::Show_Error_Message(
-        std::to_string(passed_over) + " of the " + std::to_string(n) +
-        " points of the profile lie out of the range of its first and last points, from " + brtl::short_number(lo) +
-        " to " + brtl::short_number(hi) + " (out of order), and are not written to " + name);
+    return;
   }
+  const std::string of_the = " of the " + std::to_string(n) + " points of the profile ";
+  std::string said;
+  if (out_of_order > 0)
+    said = std::to_string(out_of_order) + of_the + "lie out of the range of its first and last points, from " +
+           span_words(lo, hi) + " (out of order), and are not written to " + name;
+  if (fillers > 0) {
+    if (!said.empty()) said += "\r";
+    said += std::to_string(fillers) + of_the + "lie past the ends of the range its file typed, " +
+            span_words(p.X_Min, p.X_Max) + " (at " +
+            (fillers == 1 ? brtl::short_number(filler_lo) : span_words(filler_lo, filler_hi)) +
+            "), where the regridding found no frame: fillers of intensity 0 and variance 1 that hold no measured "
+            "count, not written to " + name;
+  }
+  // (a file without points out of order holds every measured count: a
+  // notice; with them, an error)
+  if (out_of_order > 0)
+    BRTL_IO_Messages::Show_Error_Message(said);
+  else if (fillers > 0)
+    BRTL_IO_Messages::Show_Info_Message(said);
 }
 
 void Save_Background_File(bool& error, std::string& message) {

@@ -3,6 +3,7 @@
 // (file-save dialog, overwrite question).
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,17 @@ std::string choose_output_file(std::string_view title, std::string_view filter, 
 // `names`: the lines that end in a file's name (replace_text_file).
 std::string write_export(const std::string& name, const std::vector<std::string>& lines, LineBytes bytes,
                          std::span<const brtl::units::TextPart> free = {}, std::span<const int> names = {});
+
+// The same for an export of many rows, written line by line: the lines
+// `head`, then for k = 0 .. rows - 1 the row `row(k, line)` makes (a row it
+// gives as false is left out), so that the text of a pattern's every point
+// is never held at once.  The file is written beside its name and put in
+// its place whole; a line judged a data fault, a failed write and no
+// memory for a line leave the old file whole, and are the run's fault with
+// their reason.
+std::string write_export_rows(const std::string& name, const std::vector<std::string>& head, LineBytes bytes,
+                              std::span<const brtl::units::TextPart> free, std::span<const int> names,
+                              std::size_t rows, const std::function<bool(std::size_t, std::string&)>& row);
 
 // The first profile ticked for display as a free-format (instrument 0)
 // pattern resampled onto an equidistant grid, or as an XYDATA file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "BRTL_IO_Messages.h"
@@ -118,13 +119,20 @@ std::string wavelength_refusal(std::string_view program, float w) {
          brtl::short_number(brtl::bounds::max_wavelength) + " A) or Cancel.";
 }
 
+std::string get_text(int field, std::size_t max);
+
 // Shows the dialog of an indexing program until OK gives a wavelength in
-// `field` it takes or the user cancels; false after Cancel.
-bool show_until_wavelength(int id, int field, std::string_view program) {
+// `field` it takes or the user cancels; false after Cancel.  `text`: the
+// field is one of text (Ostrum's, which holds dtt1 for a TOF pattern), its
+// first number the wavelength (none: 0).
+bool show_until_wavelength(int id, int field, std::string_view program, bool text = false) {
   for (;;) {
     if (!show_modal(id)) return false;
     float w = 0.0f;
-    kit::WDialogGetReal(field, w);
+    if (!text)
+      kit::WDialogGetReal(field, w);
+    else if (brtl::fmt::read_list(get_text(field, 80), {w}) != brtl::fmt::read_ok || !std::isfinite(w))
+      w = 0.0f;
     const std::string why = wavelength_refusal(program, w);
     if (why.empty()) return true;
     BRTL_IO_Messages::Show_Error_Message(why);
@@ -235,7 +243,11 @@ void ostrum(Result r) {
   if (var == "2theta") kit::WDialogPutString(1568, "  0.300 ");
   if (var == "TOF") kit::WDialogPutString(1568, " 2000.00 ");
   kit::WDialogPutString(1575, brtl::fmt::format_line("(f14.5)", {p1.Wavelengths[0]}));
-  if (!show_modal(dialog_ostrum)) {
+  // A constant-wavelength pattern's peaks are for a wavelength Ostrum takes:
+  // one that is none (the 0 of a pattern that holds no wavelength) is asked
+  // for again, as Pelkin06's and Marlow90's are (the file held CWTOL
+  // 0.00000, which Ostrum refused).
+  if (var == "2theta" ? !show_until_wavelength(dialog_ostrum, 1575, "Ostrum", true) : !show_modal(dialog_ostrum)) {
     kit::WDialogUnload(dialog_ostrum);
     r.message = "Cancelled";
     return;

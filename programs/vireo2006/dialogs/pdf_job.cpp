@@ -99,7 +99,10 @@ constexpr Import imports[] = {
     {1686, "Import a SHELX file", "Select a SHELX file (*.res,*.inp)|*.res;*.inp|", "SHX",
      "The number of atoms is zero!, Check the SHELX file "}};
 
-std::string f94(float v) { return brtl::fmt::edit_f(v, 9, 4); }
+// A value of the job's keyword lines, which the refinement reads in free
+// format: f9.4 where 4 decimals give it back, else with the decimals it
+// needs (a DAMP of 0.03456 was written 0.0346, another value).
+std::string f94(float v) { return brtl::fmt::free_field_kept(v, 9, 4); }
 std::string f95(float v) { return brtl::fmt::edit_f(v, 9, 5); }
 // A value of an atom line of the panel: a blank, then the value in F9.5,
 // or whole where that field cannot hold it (a B of 1000): a value that

@@ -183,7 +183,7 @@ void Write_Settings_File(bool& status, std::string& message, std::string_view mo
     message = "Unable to write setting file " + name + (why.empty() ? std::string() : ": " + why);
     // The user's save failed: the run ends with a failure status, as for
     // any file it could not write.
-    brtl::units::note_write_failure(name);
+    brtl::units::note_write_failure(name, why);
     return;
   }
   status = false;

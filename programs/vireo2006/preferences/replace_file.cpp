@@ -8,8 +8,8 @@
 
 namespace vireo2006 {
 
-bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines, LineBytes bytes,
-                       std::span<const brtl::units::TextPart> free, std::string* why, std::span<const int> names) {
+std::string text_of_lines(const std::vector<std::string>& lines, LineBytes bytes, std::span<const brtl::units::TextPart> free,
+                          std::span<const int> names, std::vector<brtl::units::TextPart>& parts) {
   const bool page = bytes == LineBytes::Windows1252;
   const auto converted = [&](int line) {
     return page && std::find(names.begin(), names.end(), line) == names.end();
@@ -20,7 +20,7 @@ bool replace_text_file(const std::filesystem::path& target, const std::vector<st
     text.append(converted(static_cast<int>(i) + 1) ? brtl::cp1252::from_utf8(l) : l).push_back('\n');
   }
   // The columns of the free text in the bytes written.
-  std::vector<brtl::units::TextPart> parts(free.begin(), free.end());
+  parts.assign(free.begin(), free.end());
   if (page)
     for (brtl::units::TextPart& t : parts) {
       if (t.line < 1 || static_cast<std::size_t>(t.line) > lines.size() || !converted(t.line)) continue;
@@ -29,6 +29,13 @@ bool replace_text_file(const std::filesystem::path& target, const std::vector<st
       if (t.to != std::string_view::npos) t.to = column(t.to);
       t.from = column(t.from);
     }
+  return text;
+}
+
+bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines, LineBytes bytes,
+                       std::span<const brtl::units::TextPart> free, std::string* why, std::span<const int> names) {
+  std::vector<brtl::units::TextPart> parts;
+  const std::string text = text_of_lines(lines, bytes, free, names, parts);
   return brtl::sys::replace_file(target, text, brtl::sys::Written::Data, parts, why);
 }
 

@@ -32,6 +32,12 @@ bool replace_text_file(const std::filesystem::path& target, const std::vector<st
                        LineBytes bytes = LineBytes::Windows1252, std::span<const brtl::units::TextPart> free = {},
                        std::string* why = nullptr, std::span<const int> names = {});
 
+// The text replace_text_file writes for `lines` (each followed by a line
+// feed, in the bytes `bytes` gives), and in `parts` the columns of its free
+// text in those bytes: for a writer that goes on with more lines after it.
+std::string text_of_lines(const std::vector<std::string>& lines, LineBytes bytes, std::span<const brtl::units::TextPart> free,
+                          std::span<const int> names, std::vector<brtl::units::TextPart>& parts);
+
 // A UTF-8 text padded with blanks to a field of `width` bytes of the
 // Windows-1252 page (cut to it, whole characters, when longer).
 std::string windows_field(std::string_view text, std::size_t width);

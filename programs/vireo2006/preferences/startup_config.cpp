@@ -245,7 +245,7 @@ bool save_at_exit(const fs::path& file, const std::vector<std::string>& lines) {
   for (std::size_t k = 1; k <= lines.size(); ++k) names.push_back({static_cast<long long>(k), 0});
   std::string why;
   if (replace_text_file(file, lines, LineBytes::AsGiven, names, &why)) return true;
-  brtl::units::note_write_failure(file.string());
+  brtl::units::note_write_failure(file.string(), why);
   BRTL_IO_Messages::Show_Error_Message("The file " + file.string() + " cannot be written (" + why + ")");
   return false;
 }

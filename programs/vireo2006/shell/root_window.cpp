@@ -590,13 +590,15 @@ void Run_Command(int id) {
   }
 }
 
-void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
+namespace {
+
+// A drawing failed for lack of memory: no redraw until the next command.
+bool drawing_short_of_memory = false;
+
+// The window's own events: its picture shown again, drawn at a new size,
+// the mouse's work on it.
+void window_event(int itype, const kit::WIN_MESSAGE& msg) {
   switch (itype) {
-    case kit::MenuSelect:
-      // A command that cannot have the memory its file's numbers ask for
-      // ends alone, with a box; the program goes on as it was.
-      kit::WGuardAllocation("carry out this command on the data read", [&] { Run_Command(msg.value1); });
-      break;
     case kit::Expose:
       Redisplay_Plot();
       break;
@@ -632,6 +634,29 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+bool Guarded_Drawing(const std::function<void()>& draw) {
+  if (drawing_short_of_memory) return false;
+  drawing_short_of_memory = !kit::WGuardAllocation("draw the data read", draw);
+  return !drawing_short_of_memory;
+}
+
+void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
+  if (itype == kit::MenuSelect) {
+    // A command that cannot have the memory its file's numbers ask for
+    // ends alone, with a box; the program goes on as it was.
+    drawing_short_of_memory = false;
+    kit::WGuardAllocation("carry out this command on the data read", [&] { Run_Command(msg.value1); });
+    return;
+  }
+  // So does a drawing of the window's (at a new size, the plot dragged or
+  // scaled by the mouse) that cannot have the memory of its picture of a
+  // large pattern: it aborted the program.  Once: each event after it
+  // would give the box again.
+  Guarded_Drawing([&] { window_event(itype, msg); });
 }
 
 // ---------------------------------------------------------------- kit side

@@ -2,6 +2,8 @@
 // the handler of its messages, the command table and the exit sequence.
 #pragma once
 
+#include <functional>
+
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,12 @@ namespace vireo2006 {
 
 // The handler of window 0; the last message is `msg` of type `itype`.
 void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg);
+// Draws the window's picture through `draw` (the first drawing of a file
+// opened at the start, a redraw at a new size, the mouse's drag): where the
+// memory of the picture of a large pattern cannot be had, one box, and the
+// window's own events draw nothing more (the picture stays as it was) until
+// a command of the menu has run.  False when it could not be drawn.
+bool Guarded_Drawing(const std::function<void()>& draw);
 
 // Runs the command of a menu or toolbar id.
 void Run_Command(int id);

@@ -60,7 +60,12 @@ void open_start_file(const std::string& file) {
     kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "ERROR: Unkown Data File format", "Vireo-2006");
     return;
   }
-  if (Open_Start_File(file)) Plot_ReMake();
+  // The file opened and drawn as a command of the menu is: where its
+  // memory cannot be had, a box, and the program goes on (the drawing of a
+  // large pattern aborted it, status 134).
+  bool opened = false;
+  if (!kit::WGuardAllocation("carry out this command on the data read", [&] { opened = Open_Start_File(file); })) return;
+  if (opened) Guarded_Drawing([] { Plot_ReMake(); });
 }
 
 }  // namespace

@@ -207,7 +207,20 @@ TEST_F(ExportTest, FreeFormatOfLargeCountsOpensAgain) {
   ASSERT_FALSE(boxes().empty());
   EXPECT_EQ(boxes().back(), "Unable to write Free Format Pattern File!\rError writing file " +
                                 (folder_ / "full.dat").string() + ": No space left on device");
-  brtl::units::clear_write_fault();
+  // The run's last line gives the reason too (it named the file alone).
+  const std::string reason = " => Error writing file " + (folder_ / "full.dat").string() + ": No space left on device\n";
+  EXPECT_EQ(brtl_test::end_of_run_line(), reason);
+  // So does the XYS export's, written line by line.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file((folder_ / "full.dat").string());
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  answer_boxes(1);
+  Export_XYS();
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "Unable to write XY Pattern File!\rError writing file " + (folder_ / "full.dat").string() +
+                                ": No space left on device");
+  EXPECT_EQ(brtl_test::end_of_run_line(), reason);
 }
 
 TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
@@ -794,7 +807,8 @@ TEST_F(ExportTest, PeakFilesOfNonFiniteNamesAndTitles) {
   };
   const Case cases[] = {
       {"FreeFormat", 0, "a.aps", {"! Data file : /data/runs/Fe at inf K NaN.dat"}},
-      {"ostrumFormat", dialog_ostrum, "o.sat", {"! Data file : /data/runs/Fe at inf K NaN.dat", "TITLE Fe at inf K"}},
+      {"ostrumFormat", dialog_ostrum, "o.sat", {"! Data file : /data/runs/Fe at inf K NaN.dat", "TITLE Fe at inf K"},
+       {{1575, "1.5406"}}},
       {"PelkinFormat", dialog_pelkin, "p.pelkin", {"! DATA FILE: Fe at inf K NaN.dat", " Fe at inf K"}, {{1373, "1.5406"}}},
       {"GarganeyFormat", dialog_garganey, "g.garganey", {"Fe at inf K"}},
       {"MarlowFormat", dialog_marlow, "m.inp", {"! DATA FILE: Fe at inf K NaN.dat", "Fe at inf K"}, {{1611, "1.5406"}}},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "BRTL_Diffraction_Patterns_range.h"
@@ -13,6 +14,8 @@
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "data_io/export_files.h"
+#include "data_io/profile_store.h"
+#include "graphics/plot_state.h"
 #include "own_folder.h"
 #include "shell/root_window.h"
 #include "synthetic_pattern.h"
@@ -292,6 +295,100 @@ TEST_F(RoundTripTest, XysExportSaysThePointsOutOfOrderItPassesOver) {
   kit::test::queue_file(out.string());
   Run_Command(40209);
   EXPECT_EQ(read_lines(out).size(), 6u + 3u);
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+}
+
+// A Free Format file keeps as X_Max the last angle its range line typed,
+// and its last point lies on the grid past it where the typed end falls
+// before a grid point: the XYS export proposed X_Max and left that
+// measured count out, saying it was out of order.  It proposes the first
+// and last points where they lie outside the typed range, and writes every
+// point, without a word, whether the typed end lies before, on or after a
+// grid point.
+TEST_F(RoundTripTest, XysExportAtItsProposedLimitsWritesEveryPointOfAFreeFormatFile) {
+  struct Case {
+    const char* range;
+    int points;
+    double first, step;
+  };
+  const Case cases[] = {
+      {"3.000 0.100 157.950", 1551, 3.0, 0.1},      // before a grid point: the last at 158.0
+      {"5.0 0.013 100.0", 7309, 5.0, 0.013},        // before: 100.004
+      {"10 0.03 80.01", 2335, 10.0, 0.03},          // before: 80.02
+      {"5 0.0007 75.00035", 100002, 5.0, 0.0007},   // half a step before: 75.0007
+      {"2.0 0.5 150.0", 297, 2.0, 0.5},             // on the last point
+      {"2.0 0.5 150.2", 297, 2.0, 0.5},             // after it: 150.0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    const fs::path in = folder_ / "typed.dat";
+    {
+      std::ofstream out(in);
+      out << c.range << " typed end\n";
+      for (int k = 0; k < c.points; ++k) out << std::setw(8) << 100 + (k * 37) % 5000 << (k % 10 == 9 ? "\n" : "");
+      out << "\n";
+    }
+    open(in, 1);
+    ASSERT_EQ(store().num_profiles, 1);
+    ASSERT_EQ(store().pattern(1).Npts, c.points);
+    const double last = c.first + c.step * (c.points - 1);
+    kit::test::clear_transcript();
+    fs::remove(folder_ / "typed.xys");
+    EXPECT_EQ(export_xys("typed.xys"), static_cast<std::size_t>(c.points));
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    EXPECT_EQ(brtl::units::end_status(0), 0);
+    const auto lines = read_lines(folder_ / "typed.xys");
+    ASSERT_EQ(lines.size(), 6u + static_cast<std::size_t>(c.points));
+    for (std::size_t k : {std::size_t{0}, static_cast<std::size_t>(c.points - 1)}) {
+      std::istringstream row(lines[6 + k]);
+      double x = 0, y = 0;
+      row >> x >> y;
+      EXPECT_NEAR(x, k == 0 ? c.first : last, 1e-4) << lines[6 + k];
+      EXPECT_EQ(y, 100 + (static_cast<int>(k) * 37) % 5000) << lines[6 + k];
+    }
+  }
+}
+
+// A profile regridded from frames (a numor's) may end on a filler past its
+// typed end that no frame covers (intensity 0, variance 1, no
+// contribution): at the proposed limits it is left out and the box says
+// what it is (it said the point was out of order); limits the user types
+// around it write it.
+TEST_F(RoundTripTest, XysExportLeavesOutARegriddingFillerAndSaysWhatItIs) {
+  Empty_Store();
+  store().num_profiles = 1;
+  DIFFRACTION_PATTERN_TYPE& p = store().pattern(1);
+  Clear_Profile_Record(p);
+  Clear_Profile_Extra(store().info(1));
+  const int n = 203;
+  p.Npts = n;
+  p.X.clear(), p.Y.clear(), p.Sigma.clear(), p.Contributions.clear();
+  for (int k = 0; k < n; ++k) {
+    p.X.push_back(10.0f + 0.05f * static_cast<float>(k));
+    p.Y.push_back(k + 1 < n ? 500.0f + static_cast<float>(k) : 0.0f);
+    p.Sigma.push_back(k + 1 < n ? 500.0f : 1.0f);
+    p.Contributions.push_back(k + 1 < n ? 2 : 0);
+  }
+  p.X_Min = 10.0f;
+  p.X_Max = 20.03f;  // the typed end: the last frame's; the filler lies at 20.1
+  p.Title = "regridded";
+  p.Scattering_Variable = "2theta";
+  plot().Profile_Shown[0] = true;
+  kit::test::clear_transcript();
+  answer_boxes(1);
+  EXPECT_EQ(export_xys("regrid.xys"), static_cast<std::size_t>(n - 1));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0],
+            "1 of the 203 points of the profile lie past the ends of the range its file typed, 10 to 20.03 (at 20.1), "
+            "where the regridding found no frame: fillers of intensity 0 and variance 1 that hold no measured count, "
+            "not written to " + (folder_ / "regrid.xys").string());
+  EXPECT_EQ(brtl::units::end_status(0), 0);
+  kit::test::clear_transcript();
+  const fs::path out = folder_ / "wide.xys";
+  kit::test::queue_dialog(dialog_export_xys, {{1681, "21"}}, 1);
+  kit::test::queue_file(out.string());
+  Run_Command(40209);
+  EXPECT_EQ(read_lines(out).size(), 6u + n);
   EXPECT_TRUE(boxes().empty()) << boxes().front();
 }
 

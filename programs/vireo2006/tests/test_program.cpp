@@ -477,8 +477,8 @@ bool has_line(const std::vector<std::string>& lines, const std::string& l) {
   return std::find(lines.begin(), lines.end(), l) != lines.end();
 }
 
-// An XY pattern holds no wavelength: its peaks saved for Pelkin06 or
-// Marlow90 (the menu's save-then-run commands, after the automatic peak
+// An XY pattern holds no wavelength: its peaks saved for Pelkin06,
+// Marlow90 or Ostrum (the menu's save-then-run commands, after the automatic peak
 // search) wrote "WAVE 0.00000", which Marlow90 refuses.  OK on the
 // dialog's 0 now asks for the wavelength again with a box that says why;
 // the one typed is written, and the run of the program is offered as before.
@@ -492,7 +492,9 @@ TEST_F(ProgramTest, PeaksOfAnXyPatternSavedForTheIndexingProgramsAskForTheWavele
   for (const Program& p :
        {Program{40098, dialog_pelkin, 1373, "Pelkin06", "nacl.pelkin",
                 "  1.54060    0.000    0.000    0.000                  ! WAVE,POIMOL,DENS,DELDEN"},
-        Program{40191, dialog_marlow, 1611, "Marlow90", "nacl.inp", "  WAVE= 1.54060,"}}) {
+        Program{40191, dialog_marlow, 1611, "Marlow90", "nacl.inp", "  WAVE= 1.54060,"},
+        // (Ostrum's CWTOL line held 0.00000, which Ostrum refuses)
+        Program{40177, dialog_ostrum, 1575, "Ostrum", "nacl.sat", "CWTOL 1.5406    0.300"}}) {
     SCOPED_TRACE(p.name);
     kit::test::reset();
     Empty_Store();
@@ -519,8 +521,9 @@ TEST_F(ProgramTest, PeaksOfAnXyPatternSavedForTheIndexingProgramsAskForTheWavele
                         " needs the wavelength of the peaks: the pattern holds no wavelength. Type it (above 0, at "
                         "most 100 A) or Cancel.");
     const auto l = read(out);
-    EXPECT_TRUE(std::find(l.begin(), l.end(), "! WAVE:   1.54060  1.54060  1.00000") != l.end());
-    EXPECT_TRUE(std::find(l.begin(), l.end(), p.wave) != l.end());
+    if (p.dialog != dialog_ostrum)
+      EXPECT_TRUE(std::find(l.begin(), l.end(), "! WAVE:   1.54060  1.54060  1.00000") != l.end());
+    EXPECT_TRUE(std::find(l.begin(), l.end(), p.wave) != l.end()) << ::testing::PrintToString(l);
   }
 }
 
