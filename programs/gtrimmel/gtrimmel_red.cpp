@@ -81,6 +81,14 @@ void reset_job() {
   job() = REDUCTION_JOB_TYPE{};
   gui().job_code = "";
   gui().job_file = "";
+  gui().job_read = false;
+}
+
+std::string code_refusal(std::string_view file) {
+  const std::string code = brtl::sys::name_stem(file);
+  if (code.size() <= max_code) return {};
+  return "The job name " + std::string(brtl::trim_right(file)) + " is too long: its code (the name less its extension) has " +
+         std::to_string(code.size()) + " characters, and a job code holds at most " + std::to_string(max_code) + "!";
 }
 
 std::string matrix_text(const Mat3& m, int w) {
@@ -410,11 +418,13 @@ void read_red_file() {
     return;
   }
   if (!notes.empty()) BRTL_IO_Messages::Show_Error_Message(notes + "\n(file " + name + ")");
+  gui().job_read = true;
 }
 
 void write_red_file() {
   std::vector<brtl::units::TextPart> free;
-  const std::string text = red_file_text(job(), gui().job_code.view(), &free);
+  const std::string text =
+      red_file_text(job(), job().output_name.len_trim() > 0 ? job().output_name.view() : gui().job_code.view(), &free);
   if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text, brtl::sys::Written::Data, free)) {
     BRTL_IO_Messages::Show_Error_Message("Save procedure was impossible for the Input Trimmel File!");
     brtl::units::note_write_failure(gui().job_file.tstr());  // the run's write fault: it ends with status 1

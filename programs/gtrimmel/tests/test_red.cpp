@@ -498,7 +498,7 @@ TEST(RedFile, TitlesAndNamesOfNonFiniteWordsAreSavedAsText) {
       EXPECT_EQ(gui().status, 0);
       std::ifstream in("free.red");
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(text, red_file_text(job(), "inf"));
+      EXPECT_EQ(text, red_file_text(job(), "old"));  // the job's own OUTFIL
     }
   }
   brtl::units::clear_write_fault();
