@@ -36,10 +36,17 @@ struct TWIN_LAW_TYPE {
   bool has_ub_transf = false;
   int n_domains = 0;
   std::array<Mat3, max_domains> domains{};
+  // The lines of the law that the form does not show (TWIN_rot, a domain
+  // given by its rotation, and any other Trimmel reads), as read, each with
+  // the number of TWIN_mat lines before it: Save writes them back in place.
+  std::vector<std::pair<int, std::string>> kept_lines;
 };
 
+// The longest title Trimmel reads (its line 1).
+inline constexpr std::size_t max_title = 256;
+
 struct REDUCTION_JOB_TYPE {
-  brtl::FString<80> title;
+  brtl::FString<max_title> title;
   brtl::FString<256> reflection_file;  // INPFIL
   brtl::FString<256> output_name;      // OUTFIL as read
   std::array<float, 3> cell_lengths{};
@@ -63,7 +70,16 @@ struct REDUCTION_JOB_TYPE {
   bool average_domains = false;
   TWIN_LAW_TYPE twin;
   bool has_twin = false;
+  // The keyword lines that the form does not show (WARN, STATI, and any
+  // other line Trimmel reads), as read: Save writes them back, so that the
+  // job saved merges as the job read did.
+  std::vector<std::string> kept_lines;
 };
+
+// Whether Trimmel needs the cell to read reflections of the layout HKL_T
+// `format` (the layouts of merged intensities, of integer indices and of
+// the .col files give what it needs without one).
+bool layout_needs_cell(int format);
 
 // Program state.
 struct Gui_State {

@@ -215,7 +215,12 @@ void fill_job_form() {
   kit::WDialogPutCheckBox(1024, j.powder ? 1 : 0);
   kit::WDialogPutString(1006, j.has_cell ? cell_text(j) : std::string());
   kit::WDialogPutString(1008, j.space_group.trimmed());
-  kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
+  // A job read without WAVE leaves the field blank (Save writes none
+  // again); a new job proposes 1.0.
+  if (j.has_wavelength || !gui().job_read)
+    kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
+  else
+    kit::WDialogPutString(1016, "");
   kit::WDialogPutString(1011, j.reflection_file.trimmed());
   kit::WDialogPutOption(1014, j.format + 1);
   kit::WDialogPutString(1019, j.has_transf ? matrix_text(j.transf, 12) : std::string());
@@ -311,16 +316,37 @@ void read_job_form() {
                   std::to_string(max_code) + "!");
     g.job_code = code;
   }
-  j.title = get_string(1002, 80);
+  {
+    std::string title;
+    kit::WDialogGetString(1002, title);
+    title = std::string(brtl::trim_right(title));
+    if (title.size() > max_title)
+      return fail("The title has " + std::to_string(title.size()) + " characters: Trimmel reads at most " +
+                  std::to_string(max_title) + "!");
+    j.title = title;
+  }
   int c = 0;
   kit::WDialogGetCheckBox(1024, c);
   j.powder = c == 1;
+  {
+    int pos = 1;
+    kit::WDialogGetMenu(1014, pos);
+    j.format = pos - 1;
+  }
+  int twin_on = 0, twin_type = 0;
+  kit::WDialogGetCheckBox(1025, twin_on);
+  kit::WDialogGetMenu(1030, twin_type);
   const std::string cell = get_string(1006, 120);
   if (spoilt(cell, "Cell Parameters:", "Bad Cell Parameters were introduced!")) {
     j.has_cell = false;
     return;
   }
-  if (numbers_of(cell, v) == 6) {
+  // A layout that needs no cell (merged intensities, integer indices, the
+  // .col files) saves a job without one, unless a twin law of type 3 needs
+  // it.
+  if (brtl::len_trim(cell) == 0 && !layout_needs_cell(j.format) && !(twin_on == 1 && twin_type == 3)) {
+    j.has_cell = false;
+  } else if (numbers_of(cell, v) == 6) {
     j.cell_lengths = {v[0], v[1], v[2]};
     j.cell_angles = {v[3], v[4], v[5]};
     j.has_cell = true;
@@ -331,9 +357,6 @@ void read_job_form() {
   j.space_group = get_string(1008, 60);
   if (!one_real(1016, "Wavelength:", j.wavelength, j.has_wavelength)) return;
   j.reflection_file = get_string(1011, 256);
-  int pos = 1;
-  kit::WDialogGetMenu(1014, pos);
-  j.format = pos - 1;
   const std::string transf = get_string(1019, 120);
   if (spoilt(transf, "Transf. Matrix:", "Incorrect Transformation Matrix!")) {
     j.has_transf = false;
@@ -706,7 +729,7 @@ bool gtrimmel_start(int argc, char** argv) {
   kit::WMenuToolbar(toolbar_id);
   kit::WDialogSelect(form_id);
   kit::WDialogPutMenu(1014, format_entries, 1);
-  kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3"}, 1);
+  kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3", "Type 4"}, 1);
   kit::WDialogPutCheckBox(1017, 1);
   kit::WDialogPutReal(1045, 1.0f, "(f6.4)");
   kit::WindowStatusBarParts({1250, 5000, 750, 1400, 750, -1});

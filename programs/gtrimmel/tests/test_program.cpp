@@ -253,7 +253,7 @@ TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {
   kit::test::queue_answer(kit::test::Answer::OK);
   post_command(40003);
   EXPECT_FALSE(gtrimmel::gtrimmel_loop());
-  EXPECT_TRUE(transcript_has("Illegal TWIN_typ: It should be 1,2 or 3!"));
+  EXPECT_TRUE(transcript_has("Illegal TWIN_typ: It should be 1, 2, 3 or 4!"));
   EXPECT_TRUE(kit::WindowHandleOpen(0));
   EXPECT_EQ(kit::test::menu_state(0, 40008, kit::ItemEnabled), 0);
 }
