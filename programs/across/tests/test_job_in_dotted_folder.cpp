@@ -166,6 +166,7 @@ struct Naming {
   bool upper = false;  // the extension in upper case and the job named with it
   int from_bound = 0;  // the code's length from the program's bound: 0 at it, 1 past it
   const char* code = "";
+  bool missing = false;  // the job named is not there (another job is)
 };
 
 const Naming namings[] = {
@@ -174,6 +175,7 @@ const Naming namings[] = {
     {"a_blank", false, -1, "my job"},
     {"at_the_bound", false, 0},
     {"past_the_bound", false, 1},
+    {"a_job_not_there", false, -1, "NaCl_2.8GPa", true},
 };
 
 void PrintTo(const Naming& n, std::ostream* os) { *os << n.id; }
@@ -239,7 +241,8 @@ TEST_P(JobNamedAsUsersNameIt, IsFoundAndRunOrRefusedAtItsBound) {
   const std::string file = code + "." + ext;
   const fs::path here = fs::current_path();
   const fs::path run = fresh_run_folder();
-  brtl_test::write_file((run / file).string(), source(p.job));
+  // (a job not there: the one beside it differs after the name's last point)
+  brtl_test::write_file((run / (n.missing ? "NaCl_2.5GPa." + ext : file)).string(), source(p.job));
   for (const auto& [name, from] : p.beside) brtl_test::write_file((run / name).string(), source(from));
   // The partners on PATH: Trimmel itself, corvane's and Vireo-2006's
   // recording stand-ins (which name their argument in a file of their own).
@@ -264,6 +267,14 @@ TEST_P(JobNamedAsUsersNameIt, IsFoundAndRunOrRefusedAtItsBound) {
                             {"PATH=" + bin.string() + ":/usr/bin:/bin"}},
                            [](const std::string&, const fs::path&) { return false; });
   const std::string shown = o.texts.at("<screen>") + (p.windowed ? o.texts.at("<transcript>") : std::string());
+  if (n.missing) {
+    if (std::string(p.id) == "fennet") GTEST_SKIP() << "Fennet's job not there is the derived names' table's";
+    if (!p.windowed || std::string(p.id) == "gtrimmel" || std::string(p.id) == "tilwen") EXPECT_NE(o.status, 0) << shown;
+    EXPECT_NE(shown.find("NaCl_2.8GPa"), std::string::npos) << "the name looked for is not told:\n" << shown;
+    EXPECT_EQ(files_below(run), before) << shown;
+    EXPECT_FALSE(fs::exists(bin / "corvane.args"));
+    return;
+  }
   if (n.from_bound > 0) {
     EXPECT_NE(shown.find(p.refused), std::string::npos) << shown;
     if (!p.windowed || std::string(p.id) == "gtrimmel") EXPECT_NE(o.status, 0) << shown;

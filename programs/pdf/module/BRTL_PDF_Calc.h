@@ -389,10 +389,11 @@ std::string Range_Value_Text(float v);
 // (RUN1.QBF), else the name without its last extension and ".qbf" added
 // (job.dat names job.qbf).  `code` is the job file's name less its
 // extension (blank when no name was given), `file` the job file; `refusal`
-// tells a name longer than max_job_name, with nothing taken.
+// tells a name longer than max_job_name, with nothing taken; `missing` is
+// the sentence naming every file looked for, for a job found under none.
 inline constexpr std::size_t max_job_name = 140;
 struct Named_Job {
-  std::string code, file, refusal;
+  std::string code, file, refusal, missing;
 };
 Named_Job Job_From_Command_Line(int argc, char** argv);
 // The job code cut before its first "_new": the name of every output file.

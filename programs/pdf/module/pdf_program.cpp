@@ -32,7 +32,11 @@ Named_Job Job_From_Command_Line(int argc, char** argv) {
   // As users name a job (NaCl_2.5GPa, RUN1.QBF), then the older rule: the
   // extension is that of the file's own name, never a folder's point.
   job.file = brtl::sys::job_file_named(name, "qbf");
-  if (job.file.empty()) job.file = brtl::sys::with_extension(name, "qbf");
+  if (job.file.empty()) {
+    job.file = brtl::sys::with_extension(name, "qbf");
+    const std::string added = name + ".qbf";
+    job.missing = "File: " + added + (job.file == added ? std::string() : " (nor " + job.file + ")") + " doesn't exist!";
+  }
   job.code = brtl::sys::name_stem(job.file);
   return job;
 }

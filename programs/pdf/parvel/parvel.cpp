@@ -55,7 +55,7 @@ int parvel_main(int argc, char** argv) {
   if (argc <= 1 && brtl::len_trim(code) == 0) abort_run("No input file provided!");
   const std::string& job_file = named.file;
   if (const std::string why = units::input_refusal(job_file); !why.empty()) abort_run(" " + why);
-  if (!units::file_exists(job_file)) abort_run(" File: " + job_file + " doesn't exist!");
+  if (!units::file_exists(job_file)) abort_run(" " + named.missing);
   say(" => The job file: " + job_file);
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out)) abort_run(pdf::open_failed("Error opening the file: " + out + "_pdf.out"));

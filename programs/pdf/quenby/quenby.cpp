@@ -611,7 +611,7 @@ int quenby_main(int argc, char** argv) {
   if (argc <= 1 && brtl::len_trim(code) == 0) return 0;
   const std::string& job_file = named.file;
   if (const std::string why = units::input_refusal(job_file); !why.empty()) Abort_Program(" " + why);
-  if (!units::file_exists(job_file)) Abort_Program(" File: " + job_file + " doesn't exist!");
+  if (!units::file_exists(job_file)) Abort_Program(" " + named.missing);
   fmt::write(6, "(a)", {" => The job file: " + job_file});
   const auto pnew = code.find("_new");
   const std::string out = pdf::Output_Code(code);
