@@ -149,7 +149,40 @@ std::string match_in_folder(const std::filesystem::path& folder, const std::stri
   return hits.front();
 }
 
+bool regular_quiet(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
 }  // namespace
+
+std::string job_file_named(std::string_view name, std::string_view ext) {
+  if (name.empty() || ext.empty()) return {};
+  const std::string added = std::string(name) + "." + std::string(ext);
+  if (regular_quiet(to_path(added))) return added;
+  // The same name with its added extension in another case, in the folder
+  // the name leads to.
+  const std::size_t part = name_part_start(added);
+  const std::string folder = added.substr(0, part), own = added.substr(part);
+  const std::size_t stem = own.size() - ext.size();
+  std::vector<std::string> hits;
+  std::error_code ec;
+  const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : to_path(folder);
+  for (std::filesystem::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() == own.size() && n.compare(0, stem, own, 0, stem) == 0 && lower(n.substr(stem)) == lower(own.substr(stem)) &&
+        regular_quiet(it->path()))
+      hits.push_back(n);
+  }
+  if (!hits.empty()) {
+    std::sort(hits.begin(), hits.end());
+    return folder + hits.front();
+  }
+  const std::size_t point = extension_point(name);
+  if (point != std::string_view::npos && lower(name.substr(point + 1)) == lower(ext) && regular_quiet(to_path(name)))
+    return std::string(name);
+  return {};
+}
 
 std::string resolve_file_name(std::string_view name) {
   std::string native = units::native_path(trim_right(name));

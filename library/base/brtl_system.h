@@ -57,6 +57,16 @@ std::string name_stem(std::string_view name);
 // without its point) in place of its own, or added when it has none.
 std::string with_extension(std::string_view name, std::string_view ext);
 
+// The file a job's name designates as users name jobs, for a program that
+// adds its extension `ext` (without its point) to the name it is given:
+// the name with the extension added, where a file of that name exists or
+// one whose added extension differs in case alone ("RUN1" finds RUN1.RED;
+// the extension as given first, then the first other in name order); else
+// the name itself, where its own extension is `ext` in either case and the
+// file exists ("RUN1.RED", "NaCl_2.5GPa.red"); else empty, and the caller
+// goes its older way.  The name is taken whole (its points, its blanks).
+std::string job_file_named(std::string_view name, std::string_view ext);
+
 // The name of an existing file or folder that `name` designates: the name
 // itself when it exists as written, else the entry of each folder level
 // whose name matches case-insensitively (the first in name order when

@@ -169,7 +169,17 @@ void Read_Command_Line(const std::vector<std::string>& args) {
     job.Err_Flag = true;
     return;
   }
-  if (name_dot(input) == std::string::npos) input += ".inp";
+  // As users name a job: the name with ".inp" added (NaCl_2.5GPa, the
+  // extension in either case), the name itself where it ends in ".inp" in
+  // either case (RUN1.INP), else ".inp" added to a name without a point.
+  if (const std::string found = brtl::sys::job_file_named(input, "inp"); !found.empty()) input = found;
+  else if (name_dot(input) == std::string::npos) input += ".inp";
+  if (input.size() > job.Input_File.size()) {
+    M::Show_Error_Message("The name of the control file " + input + " has " + std::to_string(input.size()) +
+                          " characters: it holds at most " + std::to_string(job.Input_File.size()));
+    job.Err_Flag = true;
+    return;
+  }
   job.Input_File = input;
   job.Code = input.substr(0, name_dot(input));
   const std::string stem = up_to_dot(input);
@@ -211,6 +221,8 @@ void Open_Files() {
     job.Refused = !why.empty();
   }
   Write_Banner(listing_unit());
+  // The file the name given was taken for (NaCl_2.5GPa is NaCl_2.5GPa.inp).
+  put(std::nullopt, " Input Control File: " + std::string(job.Input_File.trimmed()));
 }
 
 void Write_Banner(std::optional<int> unit) {

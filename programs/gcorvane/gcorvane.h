@@ -20,6 +20,9 @@ struct Job_Atom {
 };
 
 inline constexpr int max_job_atoms = 10;
+// The longest code of files the job record holds (the job file's name less
+// its extension): a longer one is refused where it is given.
+inline constexpr std::size_t max_code = 150;
 
 // The job being edited.
 struct Job_Record {
@@ -27,6 +30,7 @@ struct Job_Record {
   // no shorter than the system allows), without trailing blanks.
   std::string codefil;   // code of files (job file name without extension)
   std::string job_path;  // full name of the job file without extension
+  std::string job_file;  // the job file opened (job_path and its extension as named)
   std::string work_dir;
   brtl::FString<80> title;
   brtl::FString<80> group_text;  // symbol, number or generators separated by ";"
@@ -73,11 +77,18 @@ bool Write_Job_File_As();
 // Reads the lines of a job file into the record.  Messages (an eleventh
 // atom) are appended to `problems`.
 void parse_job_text(std::string_view text, Job_Record& r, std::string& problems);
-// Reads job_path + ".smb" ("File not exists" when missing) and fills the form.
+// Reads the job file opened (job_file, else job_path + ".smb"; a box names
+// the file when it is missing) and fills the form.
 void Load_Job_File();
+// Takes `file` (a job file's name, its folder and extension) as the job:
+// job_file, job_path and codefil.  A code longer than max_code is refused
+// in a box, with nothing taken (false).
+bool Take_Job_File(const std::string& file);
 
 // ---- command line ------------------------------------------------------
-// Argument 1 (when given) into job_path and codefil.
+// Argument 1 (when given) as the job file: the name with ".smb" added (in
+// either case of the extension: `fe` is fe.smb), else the name itself where
+// it ends in ".smb" in either case (RUN1.SMB), else the name as given.
 void Job_From_Command_Line(int argc, char** argv);
 
 // ---- the form and the commands -----------------------------------------

@@ -367,12 +367,12 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
 
 void Load_Job_File() {
   Job_Record& r = job();
-  if (r.job_path.empty()) return;
-  const std::string name = r.job_path + ".smb";
+  if (r.job_path.empty() && r.job_file.empty()) return;
+  const std::string name = r.job_file.empty() ? r.job_path + ".smb" : r.job_file;
   std::string fault;
   const auto text = brtl::units::read_text_file(name, 0, &fault);
   if (!text) {
-    BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "File not exists" : fault);
+    BRTL_IO_Messages::Show_Error_Message(fault.empty() ? "File not exists: " + name : fault);
     return;
   }
   // The job opened is the one Save writes again (a save at the window
@@ -383,17 +383,36 @@ void Load_Job_File() {
   Fill_Job_Dialog();
 }
 
+bool Take_Job_File(const std::string& file) {
+  Job_Record& r = job();
+  const std::string path = brtl::sys::name_stem(file);
+  const std::size_t part = brtl::sys::name_part_start(path);
+  const std::string code(brtl::trim_right(path.substr(part)));
+  if (code.size() > max_code) {
+    BRTL_IO_Messages::Show_Error_Message("The job " + file + " cannot be opened: its code of files (the name less its extension) has " +
+                                         std::to_string(code.size()) + " characters, and a code holds at most " +
+                                         std::to_string(max_code) + "!");
+    return false;
+  }
+  r.job_file = std::string(brtl::trim_right(file));
+  r.job_path = path;
+  r.codefil = code;
+  return true;
+}
+
 void Job_From_Command_Line(int argc, char** argv) {
   Job_Record& r = job();
   r.job_path = "";
+  r.job_file = "";
   if (argc < 2) return;
   // The argument whole: a job in a deep folder is the job named.
-  const std::string buffer(argv[1]);
-  const std::size_t dot = buffer.rfind('.');
-  if (dot != std::string::npos) r.job_path = brtl::trim_right(buffer.substr(0, dot));
-  const std::string& jp = r.job_path;
-  const std::size_t sep = jp.rfind(gui().dir_sep);
-  r.codefil = brtl::trim_right(sep == std::string::npos ? jp : jp.substr(sep + 1));
+  const std::string given(brtl::trim_right(argv[1]));
+  if (given.empty()) return;
+  std::string found = brtl::sys::job_file_named(given, "smb");
+  // Not there: the name looked for is the one the box names (a name
+  // without an extension, "fe", is fe.smb).
+  if (found.empty()) found = brtl::sys::extension_point(given) == std::string::npos ? given + ".smb" : given;
+  Take_Job_File(found);
 }
 
 }  // namespace gcorvane

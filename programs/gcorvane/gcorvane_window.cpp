@@ -187,6 +187,9 @@ void Read_Job_Dialog() {
   r.codefil = brtl::trim_right(t);
   if (kit::WInfoError() != kit::ErrorNone || brtl::len_trim(r.codefil) == 0)
     fail("Codefil isn't defined, please enter a code for files!");
+  else if (r.codefil.size() > max_code)
+    fail("The code for files " + r.codefil + " has " + std::to_string(r.codefil.size()) +
+         " characters: a code holds at most " + std::to_string(max_code) + "!");
   kit::WDialogGetString(1022, t);
   r.work_dir = brtl::trim_right(t);
   if (brtl::len_trim(r.work_dir) > 0) change_folder(r.work_dir);
@@ -264,11 +267,7 @@ void Select_Job_File() {
   std::string file;
   if (!kit::WSelectFile("Corvane Input File|*.smb|", kit::PromptOn + kit::DirChange, file, "Corvane Gui Interface"))
     return;
-  const std::size_t dot = file.rfind('.');
-  r.job_path = brtl::trim_right(dot == std::string::npos ? file : file.substr(0, dot));
-  const std::string& jp = r.job_path;
-  const std::size_t sep = jp.rfind(gui().dir_sep);
-  r.codefil = brtl::trim_right(sep == std::string::npos ? jp : jp.substr(sep + 1));
+  if (!Take_Job_File(file)) r.job_path = r.job_file = r.codefil = "";
 }
 
 bool Write_Job_File_As() {
@@ -277,8 +276,15 @@ bool Write_Job_File_As() {
   const bool confirmed = kit::WSelectFile("Corvane Input File|*.smb|", kit::SaveDialog + kit::PromptOn + kit::DirChange,
                                           file, "Corvane Gui Interface");
   if (confirmed) {
-    const std::size_t dot = file.rfind('.');
-    r.job_path = brtl::trim_right(dot == std::string::npos ? file : file.substr(0, dot));
+    const std::string path = brtl::sys::name_stem(file);
+    if (path.size() - brtl::sys::name_part_start(path) > max_code) {
+      BRTL_IO_Messages::Show_Error_Message("The job " + file + " cannot be saved: its code of files has " +
+                                           std::to_string(path.size() - brtl::sys::name_part_start(path)) +
+                                           " characters, and a code holds at most " + std::to_string(max_code) + "!");
+      return false;
+    }
+    r.job_path = path;
+    r.job_file = "";
   }
   // Cancelled with no job name: there is nothing to save to.
   if (brtl::len_trim(r.job_path) == 0) return false;
@@ -287,8 +293,7 @@ bool Write_Job_File_As() {
 }
 
 bool Run_Corvane(std::string_view program) {
-  std::string code = job().codefil;
-  if (code.size() > 80) code.resize(80);
+  const std::string code = job().codefil;
   const std::string name(brtl::trim_right(program));
   const std::filesystem::path result = brtl::sys::to_path(code + ".bsr");
   // The result of an earlier run, told apart from the one this run writes

@@ -17,6 +17,10 @@ namespace gtrimmel {
 using Mat3 = std::array<std::array<float, 3>, 3>;
 
 inline constexpr int max_domains = 24;
+// The longest job code (the job file's name less its extension) the window
+// holds, the bound of the other front ends' job records: a longer name is
+// refused where it is opened.
+inline constexpr std::size_t max_code = 150;
 // The reflection-file formats the reducer reads (HKL_T 0 to 10).
 inline constexpr int max_reflection_format = 10;
 
@@ -32,10 +36,17 @@ struct TWIN_LAW_TYPE {
   bool has_ub_transf = false;
   int n_domains = 0;
   std::array<Mat3, max_domains> domains{};
+  // The lines of the law that the form does not show (TWIN_rot, a domain
+  // given by its rotation, and any other Trimmel reads), as read, each with
+  // the number of TWIN_mat lines before it: Save writes them back in place.
+  std::vector<std::pair<int, std::string>> kept_lines;
 };
 
+// The longest title Trimmel reads (its line 1).
+inline constexpr std::size_t max_title = 256;
+
 struct REDUCTION_JOB_TYPE {
-  brtl::FString<80> title;
+  brtl::FString<max_title> title;
   brtl::FString<256> reflection_file;  // INPFIL
   brtl::FString<256> output_name;      // OUTFIL as read
   std::array<float, 3> cell_lengths{};
@@ -59,14 +70,24 @@ struct REDUCTION_JOB_TYPE {
   bool average_domains = false;
   TWIN_LAW_TYPE twin;
   bool has_twin = false;
+  // The keyword lines that the form does not show (WARN, STATI, and any
+  // other line Trimmel reads), as read: Save writes them back, so that the
+  // job saved merges as the job read did.
+  std::vector<std::string> kept_lines;
 };
+
+// Whether Trimmel needs the cell to read reflections of the layout HKL_T
+// `format` (the layouts of merged intensities, of integer indices and of
+// the .col files give what it needs without one).
+bool layout_needs_cell(int format);
 
 // Program state.
 struct Gui_State {
   std::string os_tag = "UNIX";        // "WIND" or "UNIX"
   char dir_sep = '/';
-  brtl::FString<40> job_code;
+  brtl::FString<max_code> job_code;    // the job file's name less its extension (at its last point)
   brtl::FString<256> job_file;         // the .red file, without folder
+  bool job_read = false;               // the job was read from a file or saved (its OUTFIL is kept)
   brtl::FString<512> work_folder;
   brtl::FString<512> start_folder;
   brtl::FString<150> suite_folder;     // ONDREL
@@ -95,10 +116,14 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
 // messages of lines that are refused but do not stop the reading.
 int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
                    int* error_line = nullptr);
+// The reason a job file's name (without folder) cannot be the window's
+// job: its code longer than max_code; empty when it can.
+std::string code_refusal(std::string_view file);
 // Reads the job file (gui().job_file) into the record; an error box and
 // status -1 on failure.
 void read_red_file();
-// Writes the record to the job file (written beside it and renamed over it);
+// Writes the record to the job file (written beside it and renamed over it),
+// its OUTFIL line the record's output name (the code where it has none);
 // an error box and status -1 when it cannot be written.
 void write_red_file();
 

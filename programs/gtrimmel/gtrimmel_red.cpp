@@ -81,12 +81,25 @@ void reset_job() {
   job() = REDUCTION_JOB_TYPE{};
   gui().job_code = "";
   gui().job_file = "";
+  gui().job_read = false;
+}
+
+std::string code_refusal(std::string_view file) {
+  const std::string code = brtl::sys::name_stem(file);
+  if (code.size() <= max_code) return {};
+  return "The job name " + std::string(brtl::trim_right(file)) + " is too long: its code (the name less its extension) has " +
+         std::to_string(code.size()) + " characters, and a job code holds at most " + std::to_string(max_code) + "!";
 }
 
 std::string matrix_text(const Mat3& m, int w) {
   std::string t;
-  for (const auto& r : m) t += fmt::free_fields({r[0], r[1], r[2]}, w, 4);
+  for (const auto& r : m)
+    for (float v : r) t += fmt::free_field_kept(v, w, 4);
   return trim(t);
+}
+
+bool layout_needs_cell(int format) {
+  return format != 3 && format != 4 && format != 5 && format != 6 && format != 9;
 }
 
 std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
@@ -109,15 +122,31 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
   if (j.has_scale) line("SCALE ", trim(fmt::format_line("(g12.4)", {j.scale})));
   if (j.powder) line("POWDER ", "");
   if (j.has_epsilon) line("EPSIL ", trim(fmt::edit_f(j.epsilon, 12, 4)));
-  if (j.has_kvec) line("KVEC ", trim(fmt::free_fields({j.kvec[0], j.kvec[1], j.kvec[2]}, 12, 4)));
+  if (j.has_kvec)
+    line("KVEC ", trim(fmt::free_field_kept(j.kvec[0], 12, 4) + fmt::free_field_kept(j.kvec[1], 12, 4) +
+                       fmt::free_field_kept(j.kvec[2], 12, 4)));
   if (j.average_domains) line("DOMAIN ", "");
+  // The user's own lines, as read: text.
+  for (const std::string& l : j.kept_lines) t.add_text(l).add("\n");
   if (j.has_twin) {
     const TWIN_LAW_TYPE& w = j.twin;
     line("TWIN ", "");
     text_line("TWIN_nam ", w.name.trimmed());
     line("TWIN_typ ", trim(fmt::edit_i(w.type, 4)));
     if (w.has_ub_transf) line("TWIN_trf ", matrix_text(w.ub_transf, 12));
-    for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", matrix_text(w.domains[n], 12));
+    // The domains in the order read: the matrices of the form and the
+    // lines it does not show (TWIN_rot) between them.
+    auto kept_before = [&](int n) {
+      for (const auto& [after, l] : w.kept_lines)
+        if (after == n) t.add_text(l).add("\n");
+    };
+    int n = 0;
+    for (; n < w.n_domains && n < max_domains; ++n) {
+      kept_before(n);
+      line("TWIN_mat ", matrix_text(w.domains[n], 12));
+    }
+    for (const auto& [after, l] : w.kept_lines)
+      if (after >= n) t.add_text(l).add("\n");
     if (w.has_ub) line("TWIN_ubm ", matrix_text(w.ub, 12));
     text_line("TWIN_mac ", w.diffractometer.trimmed());
     if (w.has_space_group) line("TWIN_spg ", w.space_group.trimmed());
@@ -129,7 +158,8 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
 
 int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
                    int* error_line) {
-  const std::vector<std::string> lines = brtl::text_lines(text, 132);
+  // (lines whole: a title of up to max_title characters after its key)
+  const std::vector<std::string> lines = brtl::text_lines(text);
   bool domains_refused = false;
   // A word that is no number where a line's numbers are read stops the
   // reading (a missing number keeps the value held, as before).
@@ -181,6 +211,8 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
     }
   }
   bool bad = false;
+  j.kept_lines.clear();
+  j.twin.kept_lines.clear();
   for (std::size_t li = first; li < lines.size(); ++li) {
     const std::string line = shifted(li);
     if (line.empty() || line[0] == '!') continue;
@@ -255,6 +287,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       }
       if (key == "SCALE") j.has_scale = true;
       if (key == "EPSIL") j.has_epsilon = true;
+      if (key == "WARN ") j.kept_lines.push_back(line);  // no field shows it
     } else if (key == "SPGR ") {
       j.space_group = left(from_col(line, 6));
     } else if (key == "NFRDL") {
@@ -332,8 +365,8 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
             if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
-          if (n < 1 || n > 3) {
-            message = "Illegal TWIN_typ: It should be 1,2 or 3!";
+          if (n < 1 || n > 4) {
+            message = "Illegal TWIN_typ: It should be 1, 2, 3 or 4!";
             if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
@@ -374,9 +407,15 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
           w.space_group = left(from_col(useful, 9));
         } else if (k8 == "TWIN_end") {
           break;
+        } else {
+          // A line the form does not show (TWIN_rot): kept in its place.
+          w.kept_lines.emplace_back(w.n_domains, trim(tl));
         }
       }
       j.has_twin = true;
+    } else {
+      // A keyword no field of the form shows (STATI, ...): kept as read.
+      j.kept_lines.push_back(line);
     }
   }
   if (domains_refused)
@@ -410,11 +449,13 @@ void read_red_file() {
     return;
   }
   if (!notes.empty()) BRTL_IO_Messages::Show_Error_Message(notes + "\n(file " + name + ")");
+  gui().job_read = true;
 }
 
 void write_red_file() {
   std::vector<brtl::units::TextPart> free;
-  const std::string text = red_file_text(job(), gui().job_code.view(), &free);
+  const std::string text =
+      red_file_text(job(), job().output_name.len_trim() > 0 ? job().output_name.view() : gui().job_code.view(), &free);
   std::string why;
   if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text, brtl::sys::Written::Data, free, &why)) {
     BRTL_IO_Messages::Show_Error_Message("Save procedure was impossible for the Input Trimmel File!");

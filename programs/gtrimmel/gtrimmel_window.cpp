@@ -174,21 +174,24 @@ void twin_state(int st) {
 }
 
 // Splits a chosen path into the work folder and the job file, with the
-// code before the first ".", and shows them in the status bar.
-void take_path(const std::string& path) {
+// code the name less its extension (at its last "."), and shows them in the
+// status bar.  A name whose code passes the bound is refused in a box
+// (false), and nothing is taken.
+bool take_path(const std::string& path) {
   Gui_State& g = gui();
   const std::size_t sep = path.rfind(g.dir_sep);
-  if (sep != std::string::npos) {
-    g.work_folder = path.substr(0, sep + 1);
-    g.job_file = path.substr(sep + 1);
-  } else {
-    g.job_file = path;
+  const std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
+  if (const std::string why = code_refusal(file); !why.empty()) {
+    BRTL_IO_Messages::Show_Error_Message(why);
+    return false;
   }
-  const std::string jf = g.job_file.tstr();
-  g.job_code = jf.substr(0, jf.find('.'));
+  if (sep != std::string::npos) g.work_folder = path.substr(0, sep + 1);
+  g.job_file = file;
+  g.job_code = brtl::sys::name_stem(file);
   kit::WindowSelect(0);
   kit::WindowOutStatusBar(2, g.work_folder.tstr());
   kit::WindowOutStatusBar(4, g.job_code.tstr());
+  return true;
 }
 
 std::string output_name() { return job().output_name.tstr(); }
@@ -212,7 +215,12 @@ void fill_job_form() {
   kit::WDialogPutCheckBox(1024, j.powder ? 1 : 0);
   kit::WDialogPutString(1006, j.has_cell ? cell_text(j) : std::string());
   kit::WDialogPutString(1008, j.space_group.trimmed());
-  kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
+  // A job read without WAVE leaves the field blank (Save writes none
+  // again); a new job proposes 1.0.
+  if (j.has_wavelength || !gui().job_read)
+    kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
+  else
+    kit::WDialogPutString(1016, "");
   kit::WDialogPutString(1011, j.reflection_file.trimmed());
   kit::WDialogPutOption(1014, j.format + 1);
   kit::WDialogPutString(1019, j.has_transf ? matrix_text(j.transf, 12) : std::string());
@@ -299,17 +307,46 @@ void read_job_form() {
     return true;
   };
   float v[9];
-  g.job_code = get_string(1004, 40);
-  j.title = get_string(1002, 80);
+  {
+    std::string code;
+    kit::WDialogGetString(1004, code);
+    code = std::string(brtl::trim_right(code));
+    if (code.size() > max_code)
+      return fail("The code " + code + " has " + std::to_string(code.size()) + " characters: a job code holds at most " +
+                  std::to_string(max_code) + "!");
+    g.job_code = code;
+  }
+  {
+    std::string title;
+    kit::WDialogGetString(1002, title);
+    title = std::string(brtl::trim_right(title));
+    if (title.size() > max_title)
+      return fail("The title has " + std::to_string(title.size()) + " characters: Trimmel reads at most " +
+                  std::to_string(max_title) + "!");
+    j.title = title;
+  }
   int c = 0;
   kit::WDialogGetCheckBox(1024, c);
   j.powder = c == 1;
+  {
+    int pos = 1;
+    kit::WDialogGetMenu(1014, pos);
+    j.format = pos - 1;
+  }
+  int twin_on = 0, twin_type = 0;
+  kit::WDialogGetCheckBox(1025, twin_on);
+  kit::WDialogGetMenu(1030, twin_type);
   const std::string cell = get_string(1006, 120);
   if (spoilt(cell, "Cell Parameters:", "Bad Cell Parameters were introduced!")) {
     j.has_cell = false;
     return;
   }
-  if (numbers_of(cell, v) == 6) {
+  // A layout that needs no cell (merged intensities, integer indices, the
+  // .col files) saves a job without one, unless a twin law of type 3 needs
+  // it.
+  if (brtl::len_trim(cell) == 0 && !layout_needs_cell(j.format) && !(twin_on == 1 && twin_type == 3)) {
+    j.has_cell = false;
+  } else if (numbers_of(cell, v) == 6) {
     j.cell_lengths = {v[0], v[1], v[2]};
     j.cell_angles = {v[3], v[4], v[5]};
     j.has_cell = true;
@@ -320,9 +357,6 @@ void read_job_form() {
   j.space_group = get_string(1008, 60);
   if (!one_real(1016, "Wavelength:", j.wavelength, j.has_wavelength)) return;
   j.reflection_file = get_string(1011, 256);
-  int pos = 1;
-  kit::WDialogGetMenu(1014, pos);
-  j.format = pos - 1;
   const std::string transf = get_string(1019, 120);
   if (spoilt(transf, "Transf. Matrix:", "Incorrect Transformation Matrix!")) {
     j.has_transf = false;
@@ -504,6 +538,20 @@ bool run_trimmel(const std::string& code) {
   return false;
 }
 
+// The output name a Save gives the job, whose code was `code_before` as it
+// was opened or last saved: the OUTFIL the job file holds while the job
+// keeps that code (the code names the job, its OUTFIL the run's files:
+// NaCl_2.5GPa.red may write NaCl_2.5GPa_300K.out); the code for a job never
+// read from a file, one without an output name, and one given a new code
+// (in field 1004 or by the name it is saved under), which asks for new
+// output names.
+void take_output_name(std::string_view code_before) {
+  const Gui_State& g = gui();
+  REDUCTION_JOB_TYPE& j = job();
+  if (!g.job_read || j.output_name.len_trim() == 0 || g.job_code.trimmed() != brtl::trim_right(code_before))
+    j.output_name = g.job_code.tstr();
+}
+
 // The job file the form gives, read as Save reads it ("" for a field that
 // Save would refuse), the state left as it was.
 std::string form_text_now() {
@@ -513,7 +561,8 @@ std::string form_text_now() {
   form_read_quietly = true;
   read_job_form();
   form_read_quietly = false;
-  const std::string text = g.status != 0 ? std::string() : red_file_text(job(), g.job_code.view());
+  if (g.status == 0) take_output_name(kept_gui.job_code.view());
+  const std::string text = g.status != 0 ? std::string() : red_file_text(job(), job().output_name.view());
   job() = kept;
   g = kept_gui;
   return text;
@@ -534,7 +583,11 @@ void menu_command(int id) {
       if (!kit::WSelectFile("Trimmel Input Files (*.red) |*.red|", kit::PromptOn + kit::DirChange + kit::AppendExt,
                             file, "Open Trimmel Files"))
         break;
-      take_path(file);
+      if (!take_path(file)) {
+        set_commands(0);
+        g.status = 1;
+        break;
+      }
       read_red_file();
       if (g.status == 0) {
         fill_job_form();
@@ -548,18 +601,39 @@ void menu_command(int id) {
       break;
     }
     case 40005: {
+      const std::string code_before = g.job_code.tstr();
+      const std::string file_before = g.job_file.tstr();
       read_job_form();
       if (g.status != 0) break;
-      if (g.job_code.len_trim() > 0) g.job_file = g.job_code.tstr() + ".red";
+      // The file opened is proposed again while the code is its own (a job
+      // RUN1.RED stays RUN1.RED).
+      if (g.job_code.len_trim() > 0 && brtl::sys::name_stem(g.job_file.tstr()) != g.job_code.trimmed())
+        g.job_file = g.job_code.tstr() + ".red";
       std::string file = g.job_file.tstr();
       if (!kit::WSelectFile("Trimmel Input Files (*.red) |*.red|",
                             kit::SaveDialog + kit::PromptOn + kit::DirChange + kit::AppendExt, file,
-                            "Save Trimmel Files"))
+                            "Save Trimmel Files")) {
+        g.job_code = code_before;
+        g.job_file = file_before;
         break;
-      take_path(file);
+      }
+      if (!take_path(file)) {
+        g.job_code = code_before;
+        g.job_file = file_before;
+        g.status = 1;
+        break;
+      }
+      take_output_name(code_before);
       write_red_file();
-      if (g.status != 0) g.status = 1;  // reported; the edits stay in the form
-      else form_as_saved = form_text_now();
+      if (g.status != 0) {
+        g.status = 1;  // reported; the edits stay in the form
+      } else {
+        // The form shows the code the job was saved under.
+        g.job_read = true;
+        kit::WDialogSelect(form_id);
+        kit::WDialogPutString(1004, g.job_code.trimmed());
+        form_as_saved = form_text_now();
+      }
       break;
     }
     case 40006:
@@ -578,7 +652,7 @@ void menu_command(int id) {
       // ignored without a word).
       if (form_text_now() != form_as_saved)
         BRTL_IO_Messages::Show_Info_Message("The form holds changes that are not saved: Trimmel runs the job as saved in " +
-                                            g.job_code.tstr() + ".red (Save first to run the form as it is)");
+                                            g.job_file.tstr() + " (Save first to run the form as it is)");
       if (const bool ended_well = run_trimmel(g.job_code.tstr()); kit::WCloseRequested()) {
         // The user closed the window during the run: its files are whole
         // now, and the close, still queued, ends the program.
@@ -611,7 +685,7 @@ void menu_command(int id) {
       view_text_file(output_name() + ".out");
       break;
     case 40013:
-      view_text_file(g.job_code.tstr() + ".red");
+      view_text_file(g.job_file.tstr());
       break;
     case 40014:
       view_text_file(output_name() + ".rej");
@@ -632,23 +706,22 @@ bool gtrimmel_start(int argc, char** argv) {
   g.dir_sep = brtl::sys::path_separator;
   std::error_code ec;
   g.start_folder = std::filesystem::current_path(ec).string();
-  if (argc > 1) g.job_file = std::string(argv[1]);
-  {
-    const std::string jf = g.job_file.tstr();
+  std::string refusal;
+  if (argc > 1) {
+    const std::string jf = argv[1];
     const std::size_t sep = jf.rfind(g.dir_sep);
-    if (sep != std::string::npos) {
-      g.work_folder = jf.substr(0, sep + 1);
-      g.job_file = jf.substr(sep + 1);
+    const std::string file = sep == std::string::npos ? jf : jf.substr(sep + 1);
+    refusal = code_refusal(file);
+    if (refusal.empty()) {
+      if (sep != std::string::npos) g.work_folder = jf.substr(0, sep + 1);
+      g.job_file = file;
     }
   }
   if (g.work_folder.len_trim() > 0)
     std::filesystem::current_path(brtl::sys::to_path(g.work_folder.tstr()), ec);
   else
     g.work_folder = g.start_folder;
-  if (g.job_file.len_trim() > 0) {
-    const std::string jf = g.job_file.tstr();
-    g.job_code = jf.substr(0, jf.find('.'));
-  }
+  if (g.job_file.len_trim() > 0) g.job_code = brtl::sys::name_stem(g.job_file.tstr());
   kit::WInitialise();
   register_resources();
   kit::WindowOpen({.x = 15, .y = 15, .title = "GUI Trimmel Program", .dialog = form_id});
@@ -656,7 +729,7 @@ bool gtrimmel_start(int argc, char** argv) {
   kit::WMenuToolbar(toolbar_id);
   kit::WDialogSelect(form_id);
   kit::WDialogPutMenu(1014, format_entries, 1);
-  kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3"}, 1);
+  kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3", "Type 4"}, 1);
   kit::WDialogPutCheckBox(1017, 1);
   kit::WDialogPutReal(1045, 1.0f, "(f6.4)");
   kit::WindowStatusBarParts({1250, 5000, 750, 1400, 750, -1});
@@ -670,6 +743,13 @@ bool gtrimmel_start(int argc, char** argv) {
   kit::WMessageEnable(kit::FieldChanged, true);
   g.status = 0;
   set_commands(0);
+  if (!refusal.empty()) {
+    // The job named cannot be the window's: told, and the program ends as
+    // for a job that cannot be read.
+    BRTL_IO_Messages::Show_Error_Message(refusal);
+    kit::WindowClose();
+    return false;
+  }
   if (g.job_file.len_trim() > 0) {
     read_red_file();
     if (g.status < 0) {

@@ -39,18 +39,24 @@ struct Powder_Job {
   float box = 0.0f;
   bool save_atoms = false;
   bool save_reflections = false;
-  brtl::FString<80> job_file, code, pattern_file;
+  // A job's name (its file's, without folder) and code are held whole up
+  // to max_job_name characters (a longer one is refused where it is
+  // chosen); the pattern file's name takes the code and its "_plovet.dat".
+  brtl::FString<150> job_file, code;
+  brtl::FString<256> pattern_file;
   brtl::FString<255> work_folder;
   // The pattern file the job file named (its POWfile line; blank for a CIF),
   // and the code and file last told as not named after the code: the
   // notice is given once, and not for the file the job named.
-  brtl::FString<80> pattern_file_of_job;
+  brtl::FString<256> pattern_file_of_job;
   std::string pattern_told;
   // The group as the job names it, shown on the form and saved: the symbol
   // of the job file, else the table symbol, the Hall symbol or the
   // operators (group_text_of).
   std::string group_text;
 };
+
+inline constexpr std::size_t max_job_name = 150;
 
 // The program's one job and its status word: 0 done, 1 the command failed
 // after its message, -1 end the program.

@@ -121,6 +121,17 @@ std::string name_part(const std::string& path) {
   return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+// A chosen job file whose name (without folder) passes the bound of a job's
+// name is refused in a box, with nothing taken (true).
+bool name_refused(const std::string& path, const char* road) {
+  const std::string name = name_part(path);
+  if (name.size() <= max_job_name) return false;
+  Show_Error_Message("The job " + name + " cannot be " + road + ": its name has " + std::to_string(name.size()) +
+                     " characters, and a job's name holds at most " + std::to_string(max_job_name) + "!");
+  Job_Status = 1;
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -785,7 +796,7 @@ bool Write_Job_File() {
       const std::optional<std::string> chosen =
           select_file_save("Powder Pattern Calculation File|*.qbf|", "",
                            "Save the job as: " + target + " holds lines of another program and stays as it is");
-      if (!chosen) return false;
+      if (!chosen || name_refused(*chosen, "saved")) return false;
       job.job_file = name_part(*chosen);
       // The job is the chosen file's from now on: Save writes it again.
       const std::string name(job.job_file.trimmed());
@@ -795,7 +806,7 @@ bool Write_Job_File() {
   } else {
     const std::optional<std::string> chosen =
         select_file_save("Powder Pattern Calculation File|*.qbf;*.cif|", "", "Powder Pattern Calculation");
-    if (!chosen) return false;
+    if (!chosen || name_refused(*chosen, "saved")) return false;
     job.job_file = name_part(*chosen);
   }
   const std::string file(job.job_file.trimmed());
@@ -817,7 +828,7 @@ bool Select_Job_File() {
   const std::string path = kit::IOsDirName() + folder_separator + "*.qbf";
   const std::optional<std::string> chosen =
       select_file_open("Powder Pattern Calculation File|*.qbf;*.cif|", path, "Powder Pattern Calculation");
-  if (!chosen) return false;
+  if (!chosen || name_refused(*chosen, "opened")) return false;
   job.job_file = name_part(*chosen);
   const std::string name(job.job_file.trimmed());
   const std::size_t dot = name.rfind('.');
@@ -828,7 +839,7 @@ bool Select_Job_File() {
 bool Write_Template() {
   const std::optional<std::string> chosen = select_file_save(
       "QBF file|*.qbf;*.cif|", "SrTiO3_Template.qbf", "Saving Template for Powder Pattern Calculation");
-  if (!chosen) return false;
+  if (!chosen || name_refused(*chosen, "saved")) return false;
   job.job_file = name_part(*chosen);
   const std::string name(job.job_file.trimmed());
   const std::size_t dot = name.find('.');

@@ -427,9 +427,19 @@ bool Get_Job_From_Dialog() {
   job.work_folder = s;
   if (!trimmed(s).empty()) kit::IOsDirChange(s);
   kit::WDialogGetString(1045, s);
-  std::string name = trimmed(s).substr(0, 80);
+  std::string name = trimmed(s);
   if (name.empty()) name = std::string(job.code.trimmed()) + "_plovet";
   if (name.find(".dat") == std::string::npos) name += ".dat";
+  if (name.size() > job.pattern_file.size()) {
+    job.rec = rec_before;
+    job.box = box_before;
+    job.n1 = n_before[0], job.n2 = n_before[1], job.n3 = n_before[2];
+    job.supercell = supercell_before;
+    Show_Error_Message("The pattern file's name " + name + " has " + std::to_string(name.size()) +
+                       " characters: it holds at most " + std::to_string(job.pattern_file.size()) + "!");
+    Job_Status = 1;
+    return false;
+  }
   job.pattern_file = name;
   if (job.supercell) {
     kit::WDialogGetCheckBox(1036, on);

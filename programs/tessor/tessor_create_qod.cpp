@@ -178,7 +178,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
       box += brtl::fmt::free_field(v, 6, 2) + "  ";
     add(box);
   }
-  std::set<std::string> present;
+  std::set<std::string> present, labels;
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     const std::string e = U_CASE_STRING(GET_SPECIE_FROM_TYPE(ATOM_SYMBOL[k].str()));
@@ -190,15 +190,23 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
                                                                                                       : radius[2];
     const auto& x = ATOM_COORD[k];
     // The label whole (a supercell's copy, Al1_10_1, ran into its type).
+    labels.insert(label);
     const std::string field = brtl::word_field(label, 6);
     add("ATOM " + field + brtl::pad(e, 4).substr(0, 4) + free_fields({x[0], x[1], x[2]}, 9, 5) + "  " + r, e == "H");
     text_at(5, 5 + field.size());
   }
   for (const std::string& l : qod_conn_lines(present, radius[0], radius[1], o.no_h)) add(l);
-  if (!o.poly)
+  if (!o.poly) {
     add("!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0");
-  else
-    add("POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0");  // no connectivity calculation in this build
+  } else {
+    // The centre of the last connectivity calculation that found its atom,
+    // as the ATOM lines name it; "???" where none did (or its atom is not
+    // among the scene's).
+    const std::string centre = U_CASE_STRING(CONN_CENTRE_LABEL);
+    const bool named = !centre.empty() && labels.count(centre) > 0;
+    add("POLY " + (named ? centre : std::string("???")) + " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0");
+    if (named) text_at(5, 5 + centre.size());
+  }
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
   if (!write_text_file(name, text, free)) return;

@@ -368,6 +368,8 @@ void init_job() {
   XYZ_FILE = PDB_FILE = file_to_edit = "";
   SAMPLE_ID = unknown;
   SPG_SYMBOL = "???";
+  GENR_OPERATORS.clear();
+  GIVEN_GROUP_UNKNOWN.clear();
   UNIT_CELL = UNIT_CELL_TYPE{};
   MOLECULE_WEIGHT = 0.0f;
   MOLECULE_DENSITY = 0.0f;

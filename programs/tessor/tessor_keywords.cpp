@@ -5,7 +5,7 @@ namespace tessor {
 // The keywords read by the library-keyword parser (structure and job data).
 const std::set<std::string, std::less<>>& library_keyword_names() {
   static const std::set<std::string, std::less<>> names = {
-      "CELL", "SPGR", "SG", "SPACE_GROUP", "SYMM", "SYM", "SYMM_OP", "SYM_OP", "SYMMETRY_OPERATOR", "STAR_K",
+      "CELL", "SPGR", "SG", "SPACE_GROUP", "GENR", "SYMM", "SYM", "SYMM_OP", "SYM_OP", "SYMMETRY_OPERATOR", "STAR_K",
       "SUPERCELL", "QVEC", "HKL", "SF_HKL", "SFAC_HKL", "SFAC", "CONT", "CHEM", "CHEM_FORM",
       "CHEMICAL_FORMULA", "Z", "ZUNIT", "Z_UNIT", "MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC",
       "CALC_ABSORPTION", "SIZE", "CRYSTAL_SIZE", "WAVE", "ATOM",

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <limits>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BRTL_Crystallographic_Symmetry_hallgen.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Reflections_Utilities_index.h"
@@ -42,7 +44,7 @@ using brtl::fmt::format_line;
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 bool contains(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
 
-enum class Kw { TITL, CELL, SIZE, WAVE, BEAM, SPGR, ZUNIT, SFAC, CONT, CHEM, MU, ATOM, HKL, SF_HKL, QVEC, STAR_K,
+enum class Kw { TITL, CELL, SIZE, WAVE, BEAM, SPGR, GENR, ZUNIT, SFAC, CONT, CHEM, MU, ATOM, HKL, SF_HKL, QVEC, STAR_K,
                 SUPERCELL, SYMM, OCC_TYPE, NONE };
 
 struct Spelling {
@@ -54,7 +56,7 @@ constexpr Spelling spellings[] = {
     {"TITL", Kw::TITL}, {"TITLE", Kw::TITL}, {"CELL", Kw::CELL}, {"CELL_PARAMETERS", Kw::CELL},
     {"SIZE", Kw::SIZE}, {"CRYSTAL_SIZE", Kw::SIZE}, {"WAVE", Kw::WAVE}, {"WAVELENGTH", Kw::WAVE},
     {"WL", Kw::WAVE}, {"LAMBDA", Kw::WAVE}, {"BEAM", Kw::BEAM}, {"JOBTYPE", Kw::BEAM}, {"JOBTYP", Kw::BEAM},
-    {"SPGR", Kw::SPGR}, {"SG", Kw::SPGR}, {"SPACE_GROUP", Kw::SPGR}, {"Z", Kw::ZUNIT}, {"ZUNIT", Kw::ZUNIT},
+    {"SPGR", Kw::SPGR}, {"SG", Kw::SPGR}, {"SPACE_GROUP", Kw::SPGR}, {"GENR", Kw::GENR}, {"Z", Kw::ZUNIT}, {"ZUNIT", Kw::ZUNIT},
     {"Z_UNIT", Kw::ZUNIT}, {"SFAC", Kw::SFAC}, {"CONT", Kw::CONT}, {"CHEM", Kw::CHEM}, {"CHEM_FORM", Kw::CHEM},
     {"CHEMICAL_FORMULA", Kw::CHEM}, {"MU", Kw::MU}, {"CALC_MU", Kw::MU}, {"MU_CALC", Kw::MU},
     {"ABSORPTION", Kw::MU}, {"ABSORPTION_CALC", Kw::MU}, {"CALC_ABSORPTION", Kw::MU}, {"ATOM", Kw::ATOM},
@@ -594,9 +596,65 @@ void do_spgr() {
     WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
   }
   SPGR_KNOWN = true;
+  // A group given by its symbol: GENR lines after it begin a list anew.
+  GENR_OPERATORS.clear();
+  GIVEN_GROUP_UNKNOWN.clear();
   // The subgroup listing asked for earlier stays on.
   SPGR_LISTING_SWITCHES[0] = SPGR_LISTING_SWITCHES[1] = SPGR_LISTING_SWITCHES[2] = false;
   THETA_DONE = false;
+}
+
+// ---------------------------------------------------------------- GENR
+// A generator of the job's group, one operator a line (a group no symbol
+// names, as Plover writes it): the lines gathered since the last SPGR are
+// closed into the group by the library's road for a group given by its
+// operators, as a Hall symbol's generators are.  A group a tabulated
+// setting has goes by its symbol; one in another setting (an origin moved)
+// keeps its operators.
+void do_genr() {
+  namespace cs = BRTL_Crystallographic_Symmetry;
+  const std::string op(brtl::trim(arg_line));
+  if (GENR_OPERATORS.size() >= static_cast<std::size_t>(MAX_SYMM_OPS)) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many generators (max = " + std::to_string(MAX_SYMM_OPS) + "): GENR line ignored !");
+    WRITE_INFO("");
+    where_in_file();
+    GIVEN_GROUP_UNKNOWN = "The group of the GENR lines is not known (more than " + std::to_string(MAX_SYMM_OPS) +
+                          " generators)";
+    return;
+  }
+  GENR_OPERATORS.push_back(op);
+  if (SHOW_DETAILS) WRITE_INFO("  > GENERATOR : " + op);
+  cs::SPACE_GROUP_TYPE g;
+  cs::init_err_symm();
+  cs::Set_SpaceGroup(std::string(40, ' '), g, std::span<const std::string>(GENR_OPERATORS),
+                     static_cast<int>(GENR_OPERATORS.size()), "gen");
+  if (cs::err_symm || g.Multiplicity <= 0) {
+    GIVEN_GROUP_UNKNOWN = "The group of the GENR lines is not known (" +
+                          std::string(brtl::trim(cs::err_symm_mess.view())) + ", generator '" + op + "')";
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + GIVEN_GROUP_UNKNOWN + " !");
+    where_in_file();
+    SPGR_KNOWN = false;
+    return;
+  }
+  cs::get_hallsymb_from_gener(g);
+  const bool tabulated = g.Number != 0 && brtl::upper(std::string(brtl::trim(g.HM_Symbol.view()))) != "UNKNOWN";
+  if (!tabulated) {
+    // The group is held by its operators (no symbol names its setting).
+    g.Number = 0;
+    g.Hall_Symbol = "";
+  }
+  SPG = g;
+  SPG_SYMBOL = tabulated ? std::string(brtl::trim(g.HM_Symbol.view())) : std::string("???");
+  SPGR_KNOWN = true;
+  GIVEN_GROUP_UNKNOWN.clear();
+  THETA_DONE = false;
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    WRITE_INFO(tabulated ? "  > SPACE GROUP : " + SPG_SYMBOL.tstr()
+                         : "  > SPACE GROUP : the " + std::to_string(g.Multiplicity) + " operators of the generators");
+  }
 }
 
 // ---------------------------------------------------------------- ZUNIT
@@ -1237,7 +1295,7 @@ void do_symm() {
 // The keywords whose arguments are texts (titles, symbols, formulas), and
 // those whose first words are (the label and type of ATOM).
 int leading_text_words(std::string_view k) {
-  for (std::string_view t : {"TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "CHEM", "CHEM_FORM", "CHEMICAL_FORMULA",
+  for (std::string_view t : {"TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "GENR", "CHEM", "CHEM_FORM", "CHEMICAL_FORMULA",
                              "SFAC", "SYMM", "SYM", "SYMM_OP", "SYM_OP", "SYMMETRY_OPERATOR", "REM", "COMM"})
     if (k == t) return 1000;
   return k == "ATOM" || k == "ATM" ? 2 : 0;
@@ -1421,6 +1479,9 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
       break;
     case Kw::SPGR:
       if (n == 0) too_few("0", "SPGR"); else do_spgr();
+      break;
+    case Kw::GENR:
+      if (n == 0) too_few("0", "GENR"); else do_genr();
       break;
     case Kw::ZUNIT:
       if (n == 0) too_few("0", "ZUNIT"); else do_zunit();

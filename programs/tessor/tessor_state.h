@@ -272,6 +272,11 @@ inline int TWIN_OBV_REV = 0;
 
 // The current space group and its cell record.
 inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE SPG;
+// The generators of a job's GENR lines (one operator a line) gathered since
+// its last SPGR, and why the group they were to make is unknown (empty when
+// it is known or none was given): no writer writes a crystal while it is.
+inline std::vector<std::string> GENR_OPERATORS;
+inline std::string GIVEN_GROUP_UNKNOWN;
 inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE CRYSTAL_CELL;
 
 // What is known of the cell, the crystal and the space group.
@@ -909,6 +914,10 @@ inline bool CONN_BOND_DISTRIBUTIONS = false;
 inline GeomLabel CONN_ATOM_LABEL, CONN_SPECIES, CONN_EXCLUDED, CONN_LIGAND;
 inline int CONN_CIF_BOND_COUNT = 0;            // bonds kept for the CIF rows
 inline bool CONN_REQUESTED = false;
+// The label (whole) of the central atom of the last connectivity calculation
+// of the run that found its atom; empty when none did.  A scene's POLY
+// line names it.
+inline std::string CONN_CENTRE_LABEL;
 inline constexpr int MAX_BVPAR_LINES = 15;
 inline int BVPAR_COUNT = 0;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1> BVPAR_LINES;

@@ -452,6 +452,12 @@ void carry_structure_refusal() {
 }
 
 bool refused_for_group_of_old_cell(std::string_view kind) {
+  // A job whose group (its GENR lines) could not be made: a crystal written
+  // without it would be another one (its atoms in P 1).
+  if (!GIVEN_GROUP_UNKNOWN.empty()) {
+    refuse_writer(GIVEN_GROUP_UNKNOWN, kind, "crystal of its space group");
+    return true;
+  }
   if (!noted_structure_held()) return false;
   const GroupOfOldCell& g = group_of_old_cell;
   refuse_writer(g.reason, kind, "structure in its cell");

@@ -313,6 +313,10 @@ std::string start_folder_from_settings() {
   return folder;
 }
 
+// The results of a job file chosen in the file dialog, or named with its
+// extension in another case.
+std::string chosen_results(const std::string& file) { return file.substr(0, file.find('.')) + ".sup"; }
+
 }  // namespace
 
 int tilwen_main(int argc, char** argv) {
@@ -338,13 +342,25 @@ int tilwen_main(int argc, char** argv) {
     } else {
       v.infile = cmd + ".sat";
       v.outfile = cmd + ".sup";
+      // A job named with its extension in upper case (RUN1.SAT, saved
+      // elsewhere) where no RUN1.SAT.sat is: that file, its results named
+      // as the file dialog names them for it.
+      std::error_code ec;
+      const std::size_t point = brtl::sys::extension_point(cmd);
+      if (point != std::string::npos && brtl::lower(cmd.substr(point)) == ".sat" &&
+          !std::filesystem::exists(brtl::sys::to_path(v.infile), ec) &&
+          std::filesystem::is_regular_file(brtl::sys::to_path(cmd), ec)) {
+        v.infile = cmd;
+        const std::size_t part = brtl::sys::name_part_start(cmd);
+        v.outfile = cmd.substr(0, part) + chosen_results(cmd.substr(part));
+      }
     }
   } else {
     std::string chosen;
     if (realwin::get_open_file_name("Select input Tilwen file:", folder, "Input Tilwen files", "*.sat; *.pic",
                                     chosen) != 0) {
       v.infile = std::filesystem::path(chosen).filename().string();
-      v.outfile = v.infile.substr(0, v.infile.find('.')) + ".sup";
+      v.outfile = chosen_results(v.infile);
     }
   }
   // A FIFO, a folder or a link that loops or dangles is told as what it is.

@@ -395,12 +395,14 @@ int trimmel_main(int argc, char** argv) {
   used = true;
   Trimmel_Twin::Reset_Twin_Law();
   Reduction_Job& j = run.job;
-  // Argument 1 up to its first blank names the control file.
+  // Argument 1 whole (its blanks and points) names the control file: the
+  // name with ".red" added, in either case of the extension, else the name
+  // itself where it ends in ".red" (a job handed over with its extension,
+  // RUN1.RED saved elsewhere).
   const std::string arg1 = argc > 1 && argv[1] != nullptr ? std::string(argv[1]) : std::string();
-  const std::size_t lead = arg1.find_first_not_of(' ');
-  if (lead != std::string::npos) {
-    const std::string name = arg1.substr(lead, arg1.find(' ', lead) - lead);
-    j.control_name = name + ".red";
+  if (arg1.find_first_not_of(' ') != std::string::npos) {
+    const std::string found = brtl::sys::job_file_named(arg1, "red");
+    j.control_name = found.empty() ? arg1 + ".red" : found;
     const int st = U::open(u_ctl, j.control_name, {U::Status::Old, U::Action::Read});
     if (st != U::io_ok) {
       Console(F::format_line("(a,i5,a)", {" => (1)File: " + trimmed(j.control_name) + " not found! (Err:", st, ")"}));

@@ -723,19 +723,23 @@ PROGRAMS = {
     "gtrimmel": {
         "exe": "programs/gtrimmel/gtrimmel", "kind": "windowed",
         "fixtures": [
-            {"id": "free", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
-             "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\ncommand 40005\nfile {run}/out.red\n",
+            # (a job named with two dots, as NaCl_2.5GPa.red: its code is
+            # the name less the extension at the last point)
+            {"id": "free", "files": {"free_2.5K.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
+             "vary": ["free_2.5K.red"], "argv": ["free_2.5K.red"],
+             "queue": "answer OK\ncommand 40005\nfile {run}/out.red\n",
              # (run twice: the job saved over itself too, in the program's
              # layout, which the second run opens)
-             "again_saves": "answer OK\ncommand 40005\nfile {run}/out.red\ncommand 40005\nfile {run}/free.red\n"},
+             "again_saves": "answer OK\ncommand 40005\nfile {run}/out.red\ncommand 40005\nfile {run}/free_2.5K.red\n"},
             # The program's own layout with every key of the form, the twin
-            # block among them, opened by the Open command and saved.
-            {"id": "keywords", "files": {"w/fe.red": SW("gtrimmel/keywords.red"), "w/fe.hkl": SW("gtrimmel/free.hkl")},
-             "vary": ["w/fe.red"], "argv": [],
-             "queue": "answer OK\ncommand 40003\nfile {run}/w/fe.red\ncommand 40005\nfile {run}/out.red\n",
+            # block among them, opened by the Open command and saved; named
+            # in upper case, as a job saved elsewhere is.
+            {"id": "keywords", "files": {"w/FE.RED": SW("gtrimmel/keywords.red"), "w/fe.hkl": SW("gtrimmel/free.hkl")},
+             "vary": ["w/FE.RED"], "argv": [],
+             "queue": "answer OK\ncommand 40003\nfile {run}/w/FE.RED\ncommand 40005\nfile {run}/out.red\n",
              # (run twice: the job also saved over the file it opened)
-             "again_saves": "answer OK\ncommand 40003\nfile {run}/w/fe.red\ncommand 40005\nfile {run}/out.red\n"
-                            "command 40005\nfile {run}/w/fe.red\n"},
+             "again_saves": "answer OK\ncommand 40003\nfile {run}/w/FE.RED\ncommand 40005\nfile {run}/out.red\n"
+                            "command 40005\nfile {run}/w/FE.RED\n"},
         ],
     },
     "orrery": {

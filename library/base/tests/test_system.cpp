@@ -512,6 +512,45 @@ TEST(SystemNames, ResolveIgnoringCaseWithAnExactMatchFirst) {
   fs::remove_all(dir);
 }
 
+// A job named as users name it: the name with the extension added (in
+// either case of the extension, never of the rest), else the name itself
+// where it ends in the extension, else nothing.
+TEST(SystemNames, JobFileNamedWithOrWithoutItsExtension) {
+  const fs::path dir = s::private_temp_dir() / "job-named";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "my.data v2");
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  for (const char* f : {"NaCl_2.5GPa.red", "RUN1.RED", "my job.red", "both.red", "both.RED", "plain.Red", "x.red",
+                        "x.red.red", "my.data v2/job.red", "sample.red", "sample.v2.red", "Upper.red"})
+    std::ofstream(f) << "x";
+  fs::create_directories("folder.red");
+  const struct {
+    const char* name;
+    const char* found;
+  } cases[] = {
+      {"NaCl_2.5GPa", "NaCl_2.5GPa.red"},
+      {"NaCl_2.5GPa.red", "NaCl_2.5GPa.red"},
+      {"RUN1", "RUN1.RED"},
+      {"RUN1.RED", "RUN1.RED"},
+      {"RUN1.red", ""},  // a name given with its extension is the file's own
+      {"my job", "my job.red"},
+      {"both", "both.red"},  // the extension as given first
+      {"plain", "plain.Red"},
+      {"x.red", "x.red.red"},  // the name with the extension added comes first
+      {"my.data v2/job", "my.data v2/job.red"},
+      {"sample.v2", "sample.v2.red"},
+      {"upper", ""},  // the stem keeps its case
+      {"folder", ""},  // a folder is no job
+      {"NaCl_2", ""},
+      {"sample.dat", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s::job_file_named(c.name, "red"), c.found) << c.name;
+  fs::current_path(old);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 // A file read whole comes back byte for byte, large (its storage asked for

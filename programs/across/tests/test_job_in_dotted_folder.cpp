@@ -5,11 +5,15 @@
 // named in its own folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "across_run.h"
+#include "brtl_text.h"
 
 namespace {
 
@@ -28,7 +32,6 @@ struct Program {
   std::string queue;
   std::string made;  // a file of the result; {job}/ below the job folder, else in the run folder
   std::string said;  // a text of the screen, the transcript or the file made telling that the job was read
-  bool blank_ends_name = false;  // the argument is read up to its first blank
   std::vector<std::pair<std::string, std::string>> run_files = {};
 };
 
@@ -61,17 +64,17 @@ const Program programs[] = {
     {"ostrum", "programs/ostrum/ostrum", false, {{"rutile_half.sat", "programs/ostrum/tests/data/rutile_half.sat"}},
      {"{job}rutile_half"}, "\n", "", "{job}/rutile_half.kup", "A probable solution is the special kvector"},
     {"fennet", "programs/fennet/fennet", false, {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}},
-     {"{job}nacl_fobs"}, "", "", "{job}/nacl_fobs.fout", "Fennet Program finished OK", false,
+     {"{job}nacl_fobs"}, "", "", "{job}/nacl_fobs.fout", "Fennet Program finished OK",
      {{"nacl.fou", "programs/fennet/tests/data/nacl.fou"}}},
     {"parvel", "programs/pdf/parvel", false, {{"nacl_neutron.qbf", "programs/pdf/tests/data/jobs/nacl_neutron.qbf"}},
      {"{job}nacl_neutron"}, "\n", "", "{job}/nacl_neutron_pdf.out", "The calculated formula is: Na4.000Cl4.000"},
     {"quenby", "programs/pdf/quenby", false, {{"ni_refine.qbf", "programs/pdf/tests/data/refine/ni_refine.qbf"}},
-     {"{job}ni_refine"}, "\n", "", "{job}/ni_refine_new.qbf", "Quenby Finished!", false,
+     {"{job}ni_refine"}, "\n", "", "{job}/ni_refine_new.qbf", "Quenby Finished!",
      {{"ni_obs.dat", "programs/pdf/tests/data/refine/ni_obs.dat"}}},
     {"tessor", "programs/tessor/tessor", false, {{"nacl.qbf", nacl_qbf}}, {"{job}nacl"}, "\n", "", "tessor.log",
      "> ATOM: NA1"},
     {"trimmel", "programs/trimmel/trimmel", false, {{"free.red", "programs/trimmel/tests/data/jobs/free.red"}},
-     {"{job}free"}, "\n", "", "free.int", "Name of the input file: free.hkl", true,
+     {"{job}free"}, "\n", "", "free.int", "Name of the input file: free.hkl",
      {{"free.hkl", "programs/trimmel/tests/data/jobs/free.hkl"}}},
     {"tilwen", "programs/tilwen/tilwen", true, {{"job.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}},
      {"{job}job"}, "", "line \n", "{job}/job.sup", "Results stored in the"},
@@ -90,8 +93,6 @@ class JobInDottedFolder : public ::testing::TestWithParam<std::tuple<Program, Ro
 
 TEST_P(JobInDottedFolder, IsReadAndAnsweredUnderItsCode) {
   const auto& [p, road] = GetParam();
-  if (p.blank_ends_name && std::string(road.path).find(' ') != std::string::npos)
-    GTEST_SKIP() << p.id << " reads its argument up to the first blank";
   const fs::path here = fs::current_path();
   std::error_code ec;
   for (const char* top : {"my.data v2", "a.b", "run"}) fs::remove_all(here / top, ec);
@@ -122,6 +123,189 @@ TEST_P(JobInDottedFolder, IsReadAndAnsweredUnderItsCode) {
 INSTANTIATE_TEST_SUITE_P(Programs, JobInDottedFolder,
                          ::testing::Combine(::testing::ValuesIn(programs), ::testing::ValuesIn(roads)),
                          [](const ::testing::TestParamInfo<std::tuple<Program, Road>>& i) {
+                           return std::string(std::get<0>(i.param).id) + "_" + std::get<1>(i.param).id;
+                         });
+
+// ---- Jobs named as users name them ------------------------------------
+// Each program given its job under a name with two dots (NaCl_2.5GPa), in
+// upper case as a job saved elsewhere is (RUN1.RED, named with its
+// extension), with a blank, and at and past the program's bound of a name
+// where it has one.  The job is found and run, a front end's by its partner
+// (gtrimmel's by Trimmel, gcorvane's by corvane's recording stand-in,
+// Plover's pattern by Vireo-2006; Quenby is handed the file and "calcp" as
+// Vireo-2006's Run Parvel hands them over); a name past the bound is
+// refused, and every file of the folder stays byte for byte.
+
+// What a bound of a name counts: the code (the job file's name less its
+// extension), the job file's name, or the argument given.
+enum class Counts { code, file, argument };
+
+struct Named {
+  const char* id;
+  const char* exe;  // below the build folder
+  bool windowed;
+  const char* ext;  // the job file's extension, in lower case
+  std::string job;  // the job file's text: a file below the source root
+  std::vector<std::pair<std::string, std::string>> beside;  // the job's other inputs
+  bool with_extension;  // the job is named by its file's name (else by its code)
+  std::vector<std::string> more_args;
+  std::string typed;
+  std::string queue;  // {file}: the job file's name; {run}: the run folder
+  std::string made;   // a result, {code}: the job's code ("" where its name is another issue's)
+  std::string said;   // a text of the screen or the transcript telling the job was run; {file}
+  std::size_t bound = 0;  // 0: none
+  Counts counts = Counts::code;
+  std::string refused = "";  // the text telling a name past the bound
+  bool at_bound_row = true;  // its outputs at the bound are named by the derived-names rule
+};
+
+void PrintTo(const Named& p, std::ostream* os) { *os << p.id; }
+
+struct Naming {
+  const char* id;
+  bool upper = false;  // the extension in upper case and the job named with it
+  int from_bound = 0;  // the code's length from the program's bound: 0 at it, 1 past it
+  const char* code = "";
+  bool missing = false;  // the job named is not there (another job is)
+};
+
+const Naming namings[] = {
+    {"two_dots", false, -1, "NaCl_2.5GPa"},
+    {"upper_case", true, -1, "RUN1"},
+    {"a_blank", false, -1, "my job"},
+    {"at_the_bound", false, 0},
+    {"past_the_bound", false, 1},
+    {"a_job_not_there", false, -1, "NaCl_2.8GPa", true},
+};
+
+void PrintTo(const Naming& n, std::ostream* os) { *os << n.id; }
+
+const Named named[] = {
+    {"trimmel", "programs/trimmel/trimmel", false, "red", "programs/trimmel/tests/data/jobs/free.red",
+     {{"free.hkl", "programs/trimmel/tests/data/jobs/free.hkl"}}, false, {}, "\n", "", "free.int",
+     "Name of the input file: free.hkl"},
+    {"gtrimmel", "programs/gtrimmel/gtrimmel", true, "red", "programs/trimmel/tests/data/jobs/free.red",
+     {{"free.hkl", "programs/trimmel/tests/data/jobs/free.hkl"}}, true, {}, "", "command 40008\n", "free.int",
+     "open window=1 title=\"Trimmel Text Editor\"", 150, Counts::code, "a job code holds at most 150"},
+    {"gcorvane", "programs/gcorvane/gcorvane", true, "smb", "programs/gcorvane/tests/data/fe.smb", {}, false, {}, "",
+     "command 40002\n", "{code}.bsr", "open window=1 title=\"Corvane Text Editor\"", 150, Counts::code,
+     "a code holds at most 150"},
+    {"plover", "programs/plover/plover", true, "cif", "library/formats/tests/data/cod_NaCl.cif", {}, true, {}, "",
+     "command 40002\nanswer file {run}/{file}\ncommand 40009\n", "{code}_plovet.dat", "", 150, Counts::file,
+     "a job's name holds at most 150"},
+    {"parvel", "programs/pdf/parvel", false, "qbf", "programs/pdf/tests/data/jobs/nacl_neutron.qbf", {}, false, {},
+     "\n", "", "{code}_pdf.out", "The job file: {file}", 140, Counts::argument, "holds at most 140"},
+    {"quenby", "programs/pdf/quenby", false, "qbf", "programs/pdf/tests/data/refine/ni_refine.qbf",
+     {{"ni_obs.dat", "programs/pdf/tests/data/refine/ni_obs.dat"}}, true, {"calcp"}, "\n", "", "{code}_pdf.out",
+     "The job file: {file}", 140, Counts::argument, "holds at most 140"},
+    {"fennet", "programs/fennet/fennet", false, "inp", "programs/fennet/tests/data/nacl_fobs.inp",
+     {{"nacl.fou", "programs/fennet/tests/data/nacl.fou"}}, false, {}, "", "", "",
+     " Input Control File: {file}", 150, Counts::file, "it holds at most 150", false},
+    {"tilwen", "programs/tilwen/tilwen", true, "sat", "programs/tilwen/tests/data/rutile_2x2x1.sat", {}, false, {}, "",
+     "line \n", "{code}.sup", "Results stored in the"},
+};
+
+std::string with_fields(std::string text, const std::map<std::string, std::string>& fields) {
+  for (const auto& [key, value] : fields)
+    for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += value.size())
+      text.replace(at, key.size(), value);
+  return text;
+}
+
+// Every file below `folder` (but the program's HOME) and its bytes.
+std::map<std::string, std::string> files_below(const fs::path& folder) {
+  std::map<std::string, std::string> m;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = fs::relative(it->path(), folder, ec).string();
+    if (name.rfind("home", 0) == 0 || !it->is_regular_file(ec)) continue;
+    m[name] = brtl_test::read_file(it->path().string());
+  }
+  return m;
+}
+
+class JobNamedAsUsersNameIt : public ::testing::TestWithParam<std::tuple<Named, Naming>> {};
+
+TEST_P(JobNamedAsUsersNameIt, IsFoundAndRunOrRefusedAtItsBound) {
+  const auto& [p, n] = GetParam();
+  if (n.from_bound >= 0 && p.bound == 0) GTEST_SKIP() << p.id << " holds a name of any length";
+  if (n.from_bound == 0 && !p.at_bound_row) GTEST_SKIP() << p.id << "'s outputs at the bound are its derived names'";
+  const std::string ext = n.upper ? brtl::upper(p.ext) : std::string(p.ext);
+  std::string code = n.code;
+  if (n.from_bound >= 0) {
+    std::size_t extra = 0;
+    if (p.counts == Counts::file || (p.counts == Counts::argument && p.with_extension)) extra = ext.size() + 1;
+    code = std::string(p.bound + static_cast<std::size_t>(n.from_bound) - extra, 'b');
+  }
+  const std::string file = code + "." + ext;
+  const fs::path here = fs::current_path();
+  const fs::path run = fresh_run_folder();
+  // (a job not there: the one beside it differs after the name's last point)
+  brtl_test::write_file((run / (n.missing ? "NaCl_2.5GPa." + ext : file)).string(), source(p.job));
+  for (const auto& [name, from] : p.beside) brtl_test::write_file((run / name).string(), source(from));
+  // The partners on PATH: Trimmel itself, corvane's and Vireo-2006's
+  // recording stand-ins (which name their argument in a file of their own).
+  const fs::path bin = here / "bin";
+  std::error_code ec;
+  fs::remove_all(bin, ec);
+  fs::create_directories(bin);
+  fs::create_symlink(fs::path(BRTL_BUILD_ROOT) / "programs/trimmel/trimmel", bin / "trimmel");
+  for (const char* stand_in : {"corvane", "vireo-2006"}) {
+    brtl_test::write_file((bin / stand_in).string(),
+                          std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > '") + (bin / stand_in).string() +
+                              ".args'\n" + (std::string(stand_in) == "corvane" ? "echo results > \"$1.bsr\"\n" : ""));
+    fs::permissions(bin / stand_in, fs::perms::owner_all);
+  }
+  const std::map<std::string, std::string> fields{{"{file}", file}, {"{run}", run.string()}, {"{code}", code}};
+  std::vector<std::string> args;
+  if (std::string(p.exe).find("plover") == std::string::npos) args.push_back(p.with_extension || n.upper ? file : code);
+  args.insert(args.end(), p.more_args.begin(), p.more_args.end());
+  const auto before = files_below(run);
+  const Outcome o = run_in(run,
+                           {p.exe, args, p.typed, p.windowed, with_fields(p.queue, fields),
+                            {"PATH=" + bin.string() + ":/usr/bin:/bin"}},
+                           [](const std::string&, const fs::path&) { return false; });
+  const std::string shown = o.texts.at("<screen>") + (p.windowed ? o.texts.at("<transcript>") : std::string());
+  if (n.missing) {
+    if (std::string(p.id) == "fennet") GTEST_SKIP() << "Fennet's job not there is the derived names' table's";
+    if (!p.windowed || std::string(p.id) == "gtrimmel" || std::string(p.id) == "tilwen") EXPECT_NE(o.status, 0) << shown;
+    EXPECT_NE(shown.find("NaCl_2.8GPa"), std::string::npos) << "the name looked for is not told:\n" << shown;
+    EXPECT_EQ(files_below(run), before) << shown;
+    EXPECT_FALSE(fs::exists(bin / "corvane.args"));
+    return;
+  }
+  if (n.from_bound > 0) {
+    EXPECT_NE(shown.find(p.refused), std::string::npos) << shown;
+    if (!p.windowed || std::string(p.id) == "gtrimmel") EXPECT_NE(o.status, 0) << shown;
+    EXPECT_EQ(files_below(run), before) << shown;
+    EXPECT_FALSE(fs::exists(bin / "corvane.args"));
+    return;
+  }
+  EXPECT_EQ(o.status, 0) << shown;
+  if (!p.made.empty()) EXPECT_TRUE(fs::is_regular_file(run / with_fields(p.made, fields))) << with_fields(p.made, fields) << "\n" << shown;
+  if (!p.said.empty()) EXPECT_NE(shown.find(with_fields(p.said, fields)), std::string::npos) << shown;
+  if (std::string(p.id) == "gcorvane") {
+    // corvane was given the code whole, and its result is the one shown.
+    EXPECT_EQ(brtl_test::read_file((bin / "corvane.args").string()), code + "\n");
+  }
+  if (std::string(p.id) == "plover") {
+    // Vireo-2006 is started on the pattern written, named whole, and opens it.
+    for (int i = 0; i < 1000 && !fs::exists(bin / "vireo-2006.args"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string pattern = code + "_plovet.dat";
+    EXPECT_EQ(brtl_test::read_file((bin / "vireo-2006.args").string()), pattern + "\n");
+    const Outcome shown_by = run_in(run, {"programs/vireo2006/vireo-2006", {pattern}, "", true, "", {}},
+                                    [](const std::string&, const fs::path&) { return false; });
+    EXPECT_EQ(shown_by.texts.at("<transcript>").find("Unkown Data File format"), std::string::npos)
+        << shown_by.texts.at("<transcript>");
+    EXPECT_EQ(shown_by.status, 0) << shown_by.texts.at("<screen>");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, JobNamedAsUsersNameIt,
+                         ::testing::Combine(::testing::ValuesIn(named), ::testing::ValuesIn(namings)),
+                         [](const ::testing::TestParamInfo<std::tuple<Named, Naming>>& i) {
                            return std::string(std::get<0>(i.param).id) + "_" + std::get<1>(i.param).id;
                          });
 

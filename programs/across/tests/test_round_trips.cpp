@@ -2832,7 +2832,11 @@ void calculator_file_in_plover(Found& f, const std::string& keyword, const std::
 // the scene JqxStudio writes (Save As for the scene, Save for the job,
 // which writes the .qod beside it) holds the cell, the group and the atoms
 // of the CIF, and the calculator's file stays as it was.
-void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const std::string& extension) {
+// `poly`: the label the scene's POLY line names after the keywords (the
+// centre of the connectivity calculation among them), which JqxStudio
+// draws and keeps; empty for none.
+void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const std::string& extension,
+                                   const std::string& poly = "") {
   const Fixture fx = partial_batio3();
   const std::string file = calculator_writes(fx, ";" + keyword, extension);
   ASSERT_FALSE(file.empty());
@@ -2849,10 +2853,11 @@ void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const s
   Atoms got;
   Cell cell;
   cell.p.fill(std::nan(""));
-  std::string group;
+  std::string group, polyhedron;
   for (const std::string& l : lines_of(text_of(scene))) {
     const std::vector<std::string> w = words_of(l);
     if (w.empty()) continue;
+    if (w[0] == "POLY" && w.size() >= 2) polyhedron = w[1];
     if (w[0] == "CELL" && w.size() >= 7)
       for (int k = 0; k < 6; ++k) number(w[static_cast<std::size_t>(k + 1)], cell.p[static_cast<std::size_t>(k)]);
     if (w[0] == "SPACEG" || w[0] == "SPGR") {
@@ -2872,6 +2877,11 @@ void calculator_file_in_jqx_studio(Found& f, const std::string& keyword, const s
     f.near(std::string("cell ") + cell_names[k], cell.p[static_cast<std::size_t>(k)],
            fx.cell.p[static_cast<std::size_t>(k)], half_unit(4));
   f.that(group == "P 4 m m", "the scene's group is '" + group + "'");
+  if (!poly.empty()) {
+    f.that(text_of(file).find("POLY " + poly + " ") != std::string::npos,
+           "the calculator's scene names no polyhedron of " + poly + ":\n" + text_of(file));
+    f.that(polyhedron == poly, "JqxStudio's scene keeps the polyhedron '" + polyhedron + "', not " + poly);
+  }
   f.that(got.size() == fx.atoms.size(), "the scene holds " + std::to_string(got.size()) + " atoms");
   // The scene's atoms in P 1 by the group it names (that of the CIF, told
   // above); a scene holds no occupancy.
@@ -4043,6 +4053,103 @@ void vireo2006_peaks_without_wavelength_in_ostrum(Found& f) {
   f.that(text_of("p.sat") == saved, "Ostrum changed Vireo-2006's p.sat");
 }
 
+// Plover → the calculator: a P 21/c crystal with its origin moved by c/4,
+// given by its four operators alone (no symbol names that setting), opened
+// in Plover and saved as a job of GENR lines; the calculator reads those
+// lines as the group's generators and its CIF holds the group's operators,
+// so that the crystal in P 1 is the 8 sites of the CIF opened (it said
+// "Unknown GENR keyword", and wrote the 2 atoms in P 1).
+void plover_genr_job_in_calculator(Found& f) {
+  const std::string ops = "'x, y, z'\n'-x, y+1/2, -z'\n'-x, -y, -z+1/2'\n'x, -y+1/2, z+1/2'\n";
+  const std::string cif =
+      "data_shifted\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 100\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n" + ops +
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nFe1 Fe 0.1 0.2 0.3 0.01\nO1 O 0.3 0.15 0.05 0.02\n";
+  brtl_test::write_file("shifted.cif", cif);
+  const Atoms want = in_p1({iso("Fe1", "Fe", 0.1, 0.2, 0.3, 0.01, 1), iso("O1", "O", 0.3, 0.15, 0.05, 0.02, 1)},
+                           cif_operators(cif));
+  ASSERT_EQ(want.size(), 8u);
+  const std::string here = fs::current_path().string();
+  const Run p = run(plover, {}, "", "command 40002\nfile " + here + "/shifted.cif\ncommand 40003\n");
+  f.that(p.status == 0, "Plover ends with status " + std::to_string(p.status));
+  ASSERT_TRUE(exists("shifted.qbf")) << "Plover saved no shifted.qbf:\n" << p.transcript;
+  const std::string job = text_of("shifted.qbf");
+  f.that(job.find("Genr") != std::string::npos, "Plover's job gives no generators:\n" + job);
+  brtl_test::write_file("shifted.qbf", job + "CREATE_CIF\n");
+  const Run t = run(tessor, {"shifted.qbf"});
+  f.that(t.status == 0, "the calculator on Plover's job ends with status " + std::to_string(t.status));
+  f.that(t.screen.find("Unknown GENR") == std::string::npos, "the calculator does not know GENR:\n" + t.screen);
+  std::string written;
+  for (const auto& e : fs::directory_iterator("."))
+    if (e.path().extension() == ".cif" && e.path().filename() != "shifted.cif") written = e.path().filename().string();
+  ASSERT_FALSE(written.empty()) << t.screen;
+  const std::vector<Op> got_ops = cif_operators(text_of(written));
+  f.that(got_ops.size() == 4, "the calculator's CIF holds " + std::to_string(got_ops.size()) + " operators:\n" +
+                                  text_of(written));
+  compare_p1(f, in_p1(echoed_atoms(t.screen), got_ops), want, half_unit(5), 0.001);
+}
+
+// gtrimmel → Trimmel: a job of Trimmel's tests opened in gtrimmel and
+// saved beside it under another name merges as the job itself: the same
+// merged intensities (below their title) and rejected reflections.  Save
+// keeps every line of the job that the form does not show (WARN, STATI,
+// TWIN_rot), asks for no cell where the layout needs none, keeps a blank
+// wavelength blank and writes every value with the digits it was read
+// with.
+void gtrimmel_save_in_trimmel(Found& f, const std::string& code) {
+  const fs::path jobs = fs::path(BRTL_SOURCE_ROOT) / "programs/trimmel/tests/data/jobs";
+  for (const auto& e : fs::directory_iterator(jobs)) fs::copy_file(e.path(), e.path().filename());
+  const std::string job = text_of(code + ".red");
+  // The job's output name: its OUTFIL line (line 3 of Trimmel's layout).
+  std::string outfil;
+  for (const std::string& l : lines_of(job))
+    if (l.rfind("OUTFIL", 0) == 0) outfil = std::string(brtl::trim(l.substr(6)));
+  ASSERT_FALSE(outfil.empty()) << job;
+  const Run original = run("programs/trimmel/trimmel", {code}, "\n");
+  ASSERT_EQ(original.status, 0) << original.screen;
+  const std::vector<std::string> merged = lines_of(text_of(outfil + ".int"));
+  const std::string rejected = text_of(outfil + ".rej");
+  const std::string here = fs::current_path().string();
+  const Run saved = run("programs/gtrimmel/gtrimmel", {code + ".red"}, "",
+                        "command 40005\nanswer file " + here + "/g_" + code + ".red\ncommand 40007\n");
+  f.that(saved.status == 0, "gtrimmel on " + code + ".red ends with status " + std::to_string(saved.status));
+  f.that(saved.transcript.find("box ") == std::string::npos, "gtrimmel's boxes:\n" + saved.transcript);
+  ASSERT_TRUE(exists("g_" + code + ".red")) << saved.transcript;
+  f.that(text_of(code + ".red") == job, "gtrimmel's save changed " + code + ".red");
+  const Run again = run("programs/trimmel/trimmel", {"g_" + code}, "\n");
+  f.that(again.status == 0, "Trimmel on the saved job ends with status " + std::to_string(again.status) + ":\n" +
+                                again.screen + "\n" + text_of("g_" + code + ".red"));
+  const std::vector<std::string> got = lines_of(text_of("g_" + code + ".int"));
+  f.that(got.size() == merged.size(), "the saved job merges " + std::to_string(got.size()) + " lines for " +
+                                          std::to_string(merged.size()) + ":\n" + text_of("g_" + code + ".red"));
+  for (std::size_t k = 1; k < got.size() && k < merged.size(); ++k)
+    f.that(got[k] == merged[k], "line " + std::to_string(k + 1) + " of the merged file: '" + got[k] + "' for '" +
+                                    merged[k] + "'\n" + text_of("g_" + code + ".red"));
+  f.that(text_of("g_" + code + ".rej") == rejected, "the saved job rejects other reflections:\n" +
+                                                       text_of("g_" + code + ".rej") + "\nfor\n" + rejected);
+}
+
+std::vector<Row> gtrimmel_rows() {
+  static const char* const jobs[][2] = {
+      {"gtrimmel_save_of_shelx_in_trimmel", "shelx"},     {"gtrimmel_save_of_free_in_trimmel", "free"},
+      {"gtrimmel_save_of_free_warn_in_trimmel", "free_warn"}, {"gtrimmel_save_of_tollan_in_trimmel", "tollan"},
+      {"gtrimmel_save_of_previous_in_trimmel", "previous"}, {"gtrimmel_save_of_colint_in_trimmel", "colint"},
+      {"gtrimmel_save_of_colreal_in_trimmel", "colreal"},   {"gtrimmel_save_of_snowy_in_trimmel", "snowy"},
+      {"gtrimmel_save_of_sxd_in_trimmel", "sxd"},           {"gtrimmel_save_of_flip_in_trimmel", "flip"},
+      {"gtrimmel_save_of_modcol_in_trimmel", "modcol"},     {"gtrimmel_save_of_hklf5_in_trimmel", "hklf5"},
+      {"gtrimmel_save_of_powder_in_trimmel", "powder"},     {"gtrimmel_save_of_twin_in_trimmel", "twin"},
+      {"gtrimmel_save_of_twin_rot_in_trimmel", "twin_rot"}, {"gtrimmel_save_of_kvec_in_trimmel", "kvec"},
+      {"gtrimmel_save_of_kvec_dom_in_trimmel", "kvec_dom"}, {"gtrimmel_save_of_kinc_in_trimmel", "kinc"},
+  };
+  std::vector<Row> rows;
+  for (const auto& j : jobs) {
+    const std::string code = j[1];
+    rows.push_back({j[0], 0, [code](Found& f) { gtrimmel_save_in_trimmel(f, code); }});
+  }
+  return rows;
+}
+
 std::vector<Row> hand_over_rows() {
   return {
       {"plover_save_of_calculator_qbf", 0, plover_save_of_calculator_qbf},
@@ -4050,6 +4157,8 @@ std::vector<Row> hand_over_rows() {
       {"calculator_qbf_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_QBF", ".qbf"); }},
       {"calculator_cif_in_plover", 0, [](Found& f) { calculator_file_in_plover(f, "CREATE_CIF", ".cif"); }},
       {"calculator_qod_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QOD", ".qod"); }},
+      {"calculator_qod_polyhedron_in_jqx_studio", 0,
+       [](Found& f) { calculator_file_in_jqx_studio(f, "CONN Ti1;CREATE_QOD POLY", ".qod", "TI1"); }},
       {"calculator_qbf_in_jqx_studio", 0, [](Found& f) { calculator_file_in_jqx_studio(f, "CREATE_QBF", ".qbf"); }},
       // Vireo-2006's sigma of a PRF pattern: the patterns' readers and
       // exports are mended under issue 199.
@@ -4099,6 +4208,8 @@ std::vector<Row> all_rows() {
   for (Row& r : hand_over_rows()) rows.push_back(std::move(r));
   for (Row& r : every_atom_rows()) rows.push_back(std::move(r));
   for (Row& r : free_variable_rows()) rows.push_back(std::move(r));
+  for (Row& r : gtrimmel_rows()) rows.push_back(std::move(r));
+  rows.push_back({"plover_genr_job_in_calculator", 0, plover_genr_job_in_calculator});
   return rows;
 }
 

@@ -316,7 +316,7 @@ TEST(JobFile, JobFromTheCommandLine) {
       {"/work/fe.smb", "/work/fe", "fe"},
       {"fe.smb", "fe", "fe"},
       {"/my.data/fe.old.smb", "/my.data/fe.old", "fe.old"},
-      {"nodot", "", ""},
+      {"nodot", "nodot", "nodot"},  // nodot.smb, named in the box when it is missing
   };
   for (const Case& c : cases) {
     job() = Job_Record{};
@@ -333,12 +333,14 @@ TEST(JobFile, JobFromTheCommandLine) {
   char* argv1[] = {a0};
   Job_From_Command_Line(1, argv1);
   EXPECT_EQ(job().codefil, "kept");
-  // A job in a deep folder is the job named, whole.
-  std::string longname = "/" + std::string(200, 'd') + "/" + std::string(200, 'e') + ".smb";
+  // A job in a deep folder is the job named, whole, its code up to the
+  // record's bound (a longer one is refused: the table of names as users
+  // give them, across_test_job_in_dotted_folder).
+  std::string longname = "/" + std::string(200, 'd') + "/" + std::string(150, 'e') + ".smb";
   char* argv2[] = {a0, longname.data()};
   Job_From_Command_Line(2, argv2);
   EXPECT_EQ(job().job_path, longname.substr(0, longname.size() - 4));
-  EXPECT_EQ(job().codefil, std::string(200, 'e'));
+  EXPECT_EQ(job().codefil, std::string(150, 'e'));
   job() = Job_Record{};
 }
 

@@ -77,7 +77,7 @@ TEST_F(GcorvaneProgram, StartsWithTheFormsInitialStates) {
 TEST_F(GcorvaneProgram, MissingJobOnTheCommandLine) {
   kit::test::queue_answer(kit::test::Answer::OK);
   start({"none.smb"});
-  EXPECT_EQ(boxes(), std::vector<std::string>{"File not exists"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"File not exists: none.smb"});
 }
 
 TEST_F(GcorvaneProgram, JobOnTheCommandLineFillsTheForm) {

@@ -65,8 +65,8 @@ TEST_F(GtrimmelProgram, JobOfAnotherFolderOnTheCommandLine) {
   ASSERT_TRUE(start({"jobs/fe.v2.red"}));
   EXPECT_EQ(fs::current_path(), here / "jobs");
   EXPECT_EQ(kit::test::status_text(0, 2), "jobs/");
-  EXPECT_EQ(kit::test::status_text(0, 4), "fe");  // the code ends at the first dot
-  EXPECT_EQ(field(1004), "fe");
+  EXPECT_EQ(kit::test::status_text(0, 4), "fe.v2");  // the code ends at the last dot
+  EXPECT_EQ(field(1004), "fe.v2");
   EXPECT_EQ(field(1002), "Iron");
   EXPECT_EQ(field(1006), "    5.000000    6.000000    7.000000       90.0000    100.0000     90.0000");
   EXPECT_EQ(kit::test::menu_state(0, 40008, kit::ItemEnabled), 1);
@@ -261,7 +261,7 @@ TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {
   kit::test::queue_answer(kit::test::Answer::OK);
   post_command(40003);
   EXPECT_FALSE(gtrimmel::gtrimmel_loop());
-  EXPECT_TRUE(transcript_has("Illegal TWIN_typ: It should be 1,2 or 3!"));
+  EXPECT_TRUE(transcript_has("Illegal TWIN_typ: It should be 1, 2, 3 or 4!"));
   EXPECT_TRUE(kit::WindowHandleOpen(0));
   EXPECT_EQ(kit::test::menu_state(0, 40008, kit::ItemEnabled), 0);
 }
@@ -468,12 +468,11 @@ TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {
   kit::WDialogPutReal(1016, 0.71073f);
   kit::WDialogPutOption(1014, 2);  // HKL_T = 1
   kit::test::queue_file((fs::current_path() / "free.red").string());
-  kit::test::queue_answer(kit::test::Answer::OK);  // "The file .out does not exist!"
   post_command(40005);
   post_command(40008);
   EXPECT_FALSE(gtrimmel::gtrimmel_loop());
-  // The listing of the first read job is the OUTFIL name; a new job has
-  // none, so Open the saved file and run again.
+  EXPECT_TRUE(fs::exists("free.out"));
+  // Open the saved file and run again.
   kit::test::queue_file((fs::current_path() / "free.red").string());
   post_command(40003);
   post_command(40008);
@@ -481,6 +480,67 @@ TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {
   EXPECT_TRUE(fs::exists("free.out"));
   EXPECT_TRUE(fs::exists("free.int"));
   EXPECT_NE(read_text("free.out").find("P 21/c"), std::string::npos);
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Trimmel Text Editor\""));
+}
+
+// Save keeps the OUTFIL the job holds (the form has no field for it): the
+// code names the job, its OUTFIL the run's files.  The viewer shows the
+// listing this run wrote, never one of a run before.  The code goes onto
+// the OUTFIL line only for a job given a new code (in field 1004, or by the
+// name it is saved under) and a job never read from a file.
+TEST_F(GtrimmelProgram, SaveKeepsTheJobsOutputNameAndRunShowsThisRunsListing) {
+  StandIns bin("bin");
+  bin.link("trimmel", TRIMMEL_EXE);
+  fs::create_directories("keep");
+  fs::copy_file(std::string(TRIMMEL_DATA) + "/jobs/free.hkl", "keep/free.hkl");
+  const std::string job_lines = "CELL 5 6 7 90 100 90\nSPGR P 21/c\nWAVE 0.71073\nHKL_T 1\n";
+  write("keep/fe.red", "TITLE Iron at 120 K\nINPFIL free.hkl\nOUTFIL fe_120K\n" + job_lines);
+  write("keep/fe.out", "the listing of a run before\n");
+  ASSERT_TRUE(start({"keep/fe.red"}));
+  auto outfil = [](const std::string& file) {
+    const std::string t = read_text(file);
+    const std::size_t at = t.find("OUTFIL ");
+    return at == std::string::npos ? std::string() : t.substr(at + 7, t.find('\n', at) - at - 7);
+  };
+  kit::test::queue_file((fs::current_path() / "fe.red").string());
+  post_command(40005);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(outfil("fe.red"), "fe_120K");
+  EXPECT_EQ(read_text("fe.out"), "the listing of a run before\n");
+  ASSERT_TRUE(fs::exists("fe_120K.out"));
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{});
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Trimmel Text Editor\""));
+  // A new code in field 1004: new output names.
+  put(1004, "fe_200K");
+  post_change(1004);
+  kit::test::queue_file((fs::current_path() / "fe_200K.red").string());
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(outfil("fe_200K.red"), "fe_200K");
+  EXPECT_EQ(outfil("fe.red"), "fe_120K");
+  // Saved under another name: the same.
+  kit::test::queue_file((fs::current_path() / "fe_300K.red").string());
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(outfil("fe_300K.red"), "fe_300K");
+  // A new job takes its code, and its run's listing is shown.
+  kit::test::clear_transcript();
+  post_command(40002);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  put(1004, "new");
+  put(1002, "A new job");
+  put(1006, "5 6 7 90 100 90");
+  put(1008, "P 21/c");
+  put(1011, "free.hkl");
+  kit::WDialogPutOption(1014, 2);  // HKL_T = 1
+  kit::test::queue_file((fs::current_path() / "new.red").string());
+  post_command(40005);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(outfil("new.red"), "new");
+  EXPECT_EQ(kit::test::box_texts(), std::vector<std::string>{});
+  ASSERT_TRUE(fs::exists("new.out"));
   EXPECT_TRUE(transcript_has("open window=1 title=\"Trimmel Text Editor\""));
 }
 

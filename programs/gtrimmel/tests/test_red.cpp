@@ -186,6 +186,24 @@ TEST(RedFile, WrittenJobReadsBackEqual) {
   EXPECT_EQ(red_file_text(r, "fe"), golden);
 }
 
+// A title is held whole up to Trimmel's own bound (it was cut to 80
+// characters without a word), and the job's values keep the digits they
+// were read with (a UB element of 0.009876 was written 0.0099).
+TEST(RedFile, TitleWholeAndValuesWithTheirDigits) {
+  const std::string title = "Fe2O3 " + std::string(250, 't');
+  const std::string text = "TITLE " + title + "\nINPFIL fe.hkl\nOUTFIL fe\nHKL_T    3\n"
+                           "TRANSF 0.333333 0 0 0 1 0 0 0 1\nKVEC 0.123456 0 0\n"
+                           "TWIN\nTWIN_typ 1\nTWIN_ubm 0.009876 0 0 0 0.1 0 0 0 0.05\nTWIN_end\n";
+  REDUCTION_JOB_TYPE j;
+  std::string m, notes;
+  ASSERT_EQ(parse_red_text(text, j, m, notes), 0) << m;
+  EXPECT_EQ(j.title.trimmed(), title);
+  const std::string written = red_file_text(j, "fe");
+  EXPECT_NE(written.find("TITLE " + title + "\n"), std::string::npos) << written;
+  for (const char* value : {" 0.333333 ", " 0.123456 ", " 0.009876 "})
+    EXPECT_NE(written.find(value), std::string::npos) << value << "\n" << written;
+}
+
 TEST(RedFile, ReaderRules) {
   struct Case {
     const char* text;
@@ -338,7 +356,7 @@ TEST(RedFile, ReaderErrors) {
   const std::pair<const char*, const char*> cases[] = {
       {"TITLE a\nKVEC 0.5 0\n", "Error reading the propagation vector!"},
       {"TWIN\nTWIN_typ x\n", "Error reading the TWIN law file, item: TWIN_typ"},
-      {"TWIN\nTWIN_typ 4\n", "Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"TWIN\nTWIN_typ 5\n", "Illegal TWIN_typ: It should be 1, 2, 3 or 4!"},
       {"TWIN\nTWIN_trf 1 0 0\n", "Error reading the TWIN law file, item: TWIN_trf"},
       {"TWIN\nTWIN_mat 1 0 0 0 1 0 0 0 x\n", "Error reading the TWIN law file, item: TWIN_mat"},
       {"TWIN\nTWIN_ubm 1\n", "Error reading the TWIN law file, item: TWIN_ubm"},
@@ -498,7 +516,7 @@ TEST(RedFile, TitlesAndNamesOfNonFiniteWordsAreSavedAsText) {
       EXPECT_EQ(gui().status, 0);
       std::ifstream in("free.red");
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(text, red_file_text(job(), "inf"));
+      EXPECT_EQ(text, red_file_text(job(), "old"));  // the job's own OUTFIL
     }
   }
   brtl::units::clear_write_fault();

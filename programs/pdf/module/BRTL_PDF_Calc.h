@@ -207,7 +207,8 @@ void Reset_PDF_State();
 // Reads code + ".qbf" into the module state.  ok false with
 // BRTL_IO_Formats::err_form set on a refused job; bad numbers stop the
 // program through Stop_Program.
-void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok);
+// Reads the job `file`, code + ".qbf" when it is not given.
+void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok, std::string_view file = {});
 
 // The super-cell atoms of a phase (1-based) with their operators and parents.
 void Generate_Supcel_Atoms(int phase, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& spg,
@@ -382,9 +383,19 @@ std::string Range_Value_Text(float v);
 
 // ------------------------------------------------------------ command line and log
 
-// Argument 1 without its last extension, or the answer to the prompt for
-// the code (trailing blanks cut; blank when none was given).
-std::string Job_Code_From_Command_Line(int argc, char** argv);
+// The job named by argument 1, or by the answer to the prompt for the code
+// (trailing blanks cut): the name with ".qbf" added (the extension in
+// either case), else the name itself where it ends in ".qbf" in either case
+// (RUN1.QBF), else the name without its last extension and ".qbf" added
+// (job.dat names job.qbf).  `code` is the job file's name less its
+// extension (blank when no name was given), `file` the job file; `refusal`
+// tells a name longer than max_job_name, with nothing taken; `missing` is
+// the sentence naming every file looked for, for a job found under none.
+inline constexpr std::size_t max_job_name = 140;
+struct Named_Job {
+  std::string code, file, refusal, missing;
+};
+Named_Job Job_From_Command_Line(int argc, char** argv);
 // The job code cut before its first "_new": the name of every output file.
 std::string Output_Code(const std::string& code);
 // Creates or replaces out + "_pdf.out" as the log unit (Log_Unit); false

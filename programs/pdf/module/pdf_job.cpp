@@ -715,10 +715,10 @@ bool setup_phase(int i) {
 
 }  // namespace
 
-void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
+void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok, std::string_view file) {
   ok = true;
   BRTL_IO_Formats::init_err_form();
-  const std::string fname = trimmed(code) + ".qbf";
+  const std::string fname = file.empty() ? trimmed(code) + ".qbf" : std::string(file);
   Job_File_Name = fname;
   BRTL_IO_Formats::File_To_Lines(fname, Job_Lines);
   if (err_form) {

@@ -12,23 +12,33 @@
 
 namespace BRTL_PDF_Calc {
 
-std::string Job_Code_From_Command_Line(int argc, char** argv) {
-  std::string code;
+Named_Job Job_From_Command_Line(int argc, char** argv) {
+  std::string name;
   if (argc > 1) {
-    code = argv[1];
-    if (code.size() > 140) code.resize(140);
-    // The extension is that of the file's own name, never a folder's point.
-    const auto p = brtl::sys::extension_point(code);
-    if (p != std::string::npos) code = code.substr(0, p);
+    name = argv[1];
   } else {
     brtl::fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
     brtl::units::flush(6);
-    std::string answer;
-    brtl::units::read_line(5, answer);
-    if (answer.size() > 140) answer.resize(140);
-    code = answer;
+    brtl::units::read_line(5, name);
   }
-  return std::string(brtl::trim_right(code));
+  name = std::string(brtl::trim_right(name));
+  Named_Job job;
+  if (name.size() > max_job_name) {
+    job.refusal = "The job name " + name + " has " + std::to_string(name.size()) + " characters: a job's name (with its folder) holds at most " +
+                  std::to_string(max_job_name);
+    return job;
+  }
+  if (name.empty()) return job;
+  // As users name a job (NaCl_2.5GPa, RUN1.QBF), then the older rule: the
+  // extension is that of the file's own name, never a folder's point.
+  job.file = brtl::sys::job_file_named(name, "qbf");
+  if (job.file.empty()) {
+    job.file = brtl::sys::with_extension(name, "qbf");
+    const std::string added = name + ".qbf";
+    job.missing = "File: " + added + (job.file == added ? std::string() : " (nor " + job.file + ")") + " doesn't exist!";
+  }
+  job.code = brtl::sys::name_stem(job.file);
+  return job;
 }
 
 std::string Output_Code(const std::string& code) {

@@ -49,11 +49,14 @@ void say(std::string_view text) { fmt::write(6, "(a)", {text}); }
 int parvel_main(int argc, char** argv) {
   const float start = pdf::cpu_seconds();
   write_banner(6);
-  const std::string code = pdf::Job_Code_From_Command_Line(argc, argv);
+  const pdf::Named_Job named = pdf::Job_From_Command_Line(argc, argv);
+  if (!named.refusal.empty()) abort_run(named.refusal);
+  const std::string& code = named.code;
   if (argc <= 1 && brtl::len_trim(code) == 0) abort_run("No input file provided!");
-  const std::string job_file = code + ".qbf";
+  const std::string& job_file = named.file;
   if (const std::string why = units::input_refusal(job_file); !why.empty()) abort_run(" " + why);
-  if (!units::file_exists(job_file)) abort_run(" File: " + job_file + " doesn't exist!");
+  if (!units::file_exists(job_file)) abort_run(" " + named.missing);
+  say(" => The job file: " + job_file);
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out)) abort_run(pdf::open_failed("Error opening the file: " + out + "_pdf.out"));
   const int log = pdf::Log_Unit;
@@ -61,7 +64,7 @@ int parvel_main(int argc, char** argv) {
 
   say(" => Reading the input file ...");
   bool ok = false;
-  pdf::Read_PDF_Job(code, "QBF", ok);
+  pdf::Read_PDF_Job(code, "QBF", ok, job_file);
   if (!ok) abort_run(" Error reading the file: " + job_file);
   // The job and the structure it names are read: the listing goes in place.
   units::inputs_named();

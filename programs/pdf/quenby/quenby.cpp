@@ -605,11 +605,14 @@ int quenby_main(int argc, char** argv) {
     pdf::Wait_For_Enter();
     brtl::stop(1);
   }
-  const std::string code = pdf::Job_Code_From_Command_Line(argc, argv);
+  const pdf::Named_Job named = pdf::Job_From_Command_Line(argc, argv);
+  if (!named.refusal.empty()) Abort_Program(" " + named.refusal);
+  const std::string& code = named.code;
   if (argc <= 1 && brtl::len_trim(code) == 0) return 0;
-  const std::string job_file = code + ".qbf";
+  const std::string& job_file = named.file;
   if (const std::string why = units::input_refusal(job_file); !why.empty()) Abort_Program(" " + why);
-  if (!units::file_exists(job_file)) Abort_Program(" File: " + job_file + " doesn't exist!");
+  if (!units::file_exists(job_file)) Abort_Program(" " + named.missing);
+  fmt::write(6, "(a)", {" => The job file: " + job_file});
   const auto pnew = code.find("_new");
   const std::string out = pdf::Output_Code(code);
   if (!pdf::Open_PDF_Log(out))
@@ -628,7 +631,7 @@ int quenby_main(int argc, char** argv) {
   }
 
   bool ok = false;
-  pdf::Read_PDF_Job(code, "QBF", ok);
+  pdf::Read_PDF_Job(code, "QBF", ok, job_file);
   if (!ok) Abort_Program("Error reading the QBF file!");
   pdf::Set_Radiation();
 
@@ -787,7 +790,7 @@ int quenby_main(int argc, char** argv) {
                                         pdf::Phase_Atoms[0]);
     if (BRTL_IO_Formats::err_form) pdf::Stop_Program(BRTL_IO_Formats::err_form_mess.tstr());
     Quenby::Write_Vesta_File(out);
-    const std::string job = pnew != std::string::npos ? code + ".qbf" : code + "_new.qbf";
+    const std::string job = pnew != std::string::npos ? job_file : code + "_new.qbf";
     // A job named *_new is refined in its own place: the job read is the
     // file its refined job replaces.
     if (pnew != std::string::npos) units::not_an_input(job_file);

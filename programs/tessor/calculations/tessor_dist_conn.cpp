@@ -802,6 +802,7 @@ bool find_centre() {
     }
     if (upper(trimmed(conn_atom_label.view())) != upper(trimmed(atom_label[ix].view()))) continue;
     conn_atom_species = GET_SPECIE_FROM_TYPE(atom_type[ix].view());
+    CONN_CENTRE_LABEL = trimmed(atom_label[ix].view());
     matched = true;
     if (!conn_all_species) break;
   }

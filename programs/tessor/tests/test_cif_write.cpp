@@ -1040,6 +1040,26 @@ TEST_F(CifWrite, TeamCodesAndStaffFile) {
 
 namespace {
 
+// A job whose GENR lines make no group: no writer writes its crystal (it
+// went out with its atoms in P 1), and each says why.
+TEST_F(CifWrite, NoWriterWritesACrystalWhoseGeneratorsMakeNoGroup) {
+  for (const char* writer : {"CREATE_CIF", "CREATE_QBF", "CREATE_PCR", "CREATE_INS", "CREATE_CEL", "CREATE_ACE",
+                             "CREATE_QOD", "CREATE_TIDY"}) {
+    SCOPED_TRACE(writer);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    const auto r = tessor_test::run_tessor(
+        {";CELL 5 6 7 90 100 90;GENR x,y,z;GENR a,b;ATOM Fe1 Fe 0.1 0.2 0.3;" + std::string(writer) + ";"});
+    EXPECT_NE(r.screen.find("The group of the GENR lines is not known"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(std::string(writer) + " can not be performed"), std::string::npos) << r.screen;
+    for (const auto& e : fs::directory_iterator(".")) {
+      const std::string n = e.path().filename().string();
+      EXPECT_TRUE(e.is_directory() || n == "stdin.txt" || n == "stdout.txt" || n.ends_with(".log") ||
+                  n.ends_with(".ini"))
+          << n;
+    }
+  }
+}
+
 // CREATE_CIF's names and its report: nothing known gives tessor_.cif with
 // the three messages; a SHELX file named on the command line with create_CIF
 // set gives <stem>_ins.CIF naming its input.

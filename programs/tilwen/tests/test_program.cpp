@@ -369,11 +369,22 @@ TEST_F(TilwenRun, FileNamesFromTheArguments) {
     EXPECT_EQ(r.status, 0) << r.transcript;
     EXPECT_TRUE(fs::exists(c.output));
   }
+  // A name ending in ".SAT" in another case: X.SAT.sat first, else X.SAT
+  // itself, its results named as the file dialog names them (X.sup).
   write_file("X.SAT", job);
   const Outcome r = run({"X.SAT"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.window.find(" => Warning! ... File: X.SAT.sat not found! ... press <enter> to close\n"), std::string::npos)
-      << r.window;
+  EXPECT_EQ(r.status, 0) << r.window;
+  EXPECT_TRUE(fs::exists("X.sup"));
+  EXPECT_FALSE(fs::exists("X.SAT.sup"));
+  write_file("X.SAT.sat", job);
+  EXPECT_EQ(run({"X.SAT"}).status, 0);
+  EXPECT_TRUE(fs::exists("X.SAT.sup"));
+  fs::remove("X.SAT.sat");
+  fs::remove("X.SAT.sup");
+  const Outcome none = run({"Y.SAT"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.window.find(" => Warning! ... File: Y.SAT.sat not found! ... press <enter> to close\n"), std::string::npos)
+      << none.window;
 }
 
 // Without an argument the dialog opens in the launcher's last folder; the

@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Failure{"ExtensionIsAdded",
                 {{"job.red", head}},
-                {"job.red"},
+                {"job.v2"},
                 "",
-                " => (1)File: job.red.red not found! (Err:    2)"},
+                " => (1)File: job.v2.red not found! (Err:    2)"},
         Failure{"NoReflectionFile",
                 {{"job.red", head + cellwave}},
                 {"job"},
