@@ -531,12 +531,14 @@ void Z_FOLLOWS_CELL(double factor) {
     Z_UNIT_REAL = static_cast<float>(whole);
     Z_UNIT = brtl::int_trunc(whole);
     Z_UNIT_OF_CHANGE = 0.0f;
-    WRITE_INFO("  New Z (formula units): " + std::to_string(Z_UNIT) + " (" + z_text + " x " + f_text + ")");
+    if (Z_KNOWN) WRITE_INFO("  New Z (formula units): " + std::to_string(Z_UNIT) + " (" + z_text + " x " + f_text + ")");
     return;
   }
   Z_UNIT_REAL = static_cast<float>(z);
   Z_UNIT_OF_CHANGE = Z_UNIT_REAL;
   Z_UNIT = std::max(1, brtl::int_trunc(whole));
+  // The Z of 1 taken where none is given is no count of the structure's.
+  if (!Z_KNOWN) return;
   const std::string n_text(brtl::trim(brtl::fmt::free_field(Z_UNIT_REAL, 12, 4)));
   WRITE_INFO("");
   WRITE_INFO("  !! New Z (formula units): " + z_text + " x " + f_text + " = " + n_text +

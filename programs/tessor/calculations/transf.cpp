@@ -541,6 +541,12 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   if (!Update_parameters) return;
   const bool atoms = nb_atoms > 0 && !atoms_moved;
   const bool group = had_group && !group_turned;
+  if (group && !group_not_integral.empty()) {
+    note_structure_refusal("The space group " + std::string(brtl::trim(space_group_symbol.view())) +
+                           " has no integral operators on the new axes (" + group_not_integral +
+                           " is none there): no space group holds the crystal's symmetry in this cell");
+    return;
+  }
   if (group) note_group_of_old_cell();
   else if (atoms) note_atoms_of_old_cell(transf_matrix_det);
   // FIND_NEW_GROUP said it of a group of |determinant| 1.
@@ -849,6 +855,7 @@ void FIND_NEW_GROUP() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
   namespace cs = BRTL_Crystallographic_Symmetry;
   new_group_found = group_turned = false;
+  group_not_integral.clear();
   if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
   std::vector<Vec3f> lattice = new_cell_lattice_translations(current_matrix);
   std::vector<std::pair<Mat3f, Vec3f>> ops;
@@ -868,7 +875,10 @@ void FIND_NEW_GROUP() {
     Vec3f w2{};
     bool ok = false;
     rewrite_operator(current_matrix, R, w, R2, w2, ok);
-    if (!ok) integral = false;
+    if (!ok && integral) {
+      integral = false;
+      group_not_integral = t;
+    }
     for (const Vec3f& l : lattice) {
       Vec3f s{mod1(w2[0] + l[0]), mod1(w2[1] + l[1]), mod1(w2[2] + l[2])};
       bool seen = std::any_of(ops.begin(), ops.end(), [&](const auto& o) {
@@ -877,6 +887,16 @@ void FIND_NEW_GROUP() {
       });
       if (!seen) ops.emplace_back(R2, s);
     }
+  }
+  if (!integral) {
+    // No group of this cell: its rounded operators are not listed.
+    WRITE_INFO("");
+    WRITE_INFO("  !! The operator " + group_not_integral + " of " + std::string(brtl::trim(space_group_symbol.view())) +
+               " is no integral matrix on the new axes:");
+    WRITE_INFO("  !! the group's rotations do not keep the lattice of the new axes (one takes an axis to a centring");
+    WRITE_INFO("  !! vector), and no space group holds the crystal's symmetry in this cell");
+    WRITE_INFO("");
+    return;
   }
   std::vector<std::string> texts;
   for (const auto& o : ops) {

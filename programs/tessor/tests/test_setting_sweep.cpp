@@ -135,7 +135,8 @@ const std::vector<Writer> writers = {
 
 // The refusals any writer gives where a change cannot carry the group or
 // the atoms into the new cell (a larger cell no setting of the tables holds).
-const std::vector<std::string> change_refusals = {" was not turned with the cell", "The atoms were not turned with the cell"};
+const std::vector<std::string> change_refusals = {" was not turned with the cell", "The atoms were not turned with the cell",
+                                                  " has no integral operators on the new axes "};
 
 // The refusals of a change whose cell holds another crystal.
 const std::map<std::string, std::string> another_refusal = {
@@ -309,7 +310,9 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
           for (const std::string& s : change_refusals) allowed = allowed || why.find(s) != std::string::npos;
           for (const std::string& s : w.layout) allowed = allowed || why.find(s) != std::string::npos;
           EXPECT_TRUE(allowed) << "not written: '" << why << "'\n" << r.screen;
-          ++tally[std::string("refused: ") + (why.find("turned with the cell") != std::string::npos ? "the change" : "the layout")];
+          const bool by_change = std::any_of(change_refusals.begin(), change_refusals.end(),
+                                             [&](const std::string& c) { return why.find(c) != std::string::npos; });
+          ++tally[std::string("refused: ") + (by_change ? "the change" : "the layout")];
           continue;
         }
         EXPECT_EQ(why, "") << "written and refused";
@@ -521,6 +524,11 @@ std::string reflection_difference(std::vector<std::pair<double, int>> got, const
 // the reason of the change.
 TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
   const Oracle& o = oracle();
+  // The changes whose cell is no larger than the old one (|determinant| 1
+  // or below, a shift of the origin).
+  const std::set<std::string> no_larger_cell = {"det_1", "det_minus_1", "det_half",     "det_third", "c_p",
+                                                "i_p",   "f_p",         "hex_rhomb",    "two_in_a_row",
+                                                "and_back", "translation", "origin"};
   ASSERT_GE(o.formula.size(), 10u);
   std::map<std::string, int> tally;
   std::string writers_made;
@@ -539,6 +547,13 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       SCOPED_TRACE(key + ": " + typed);
       const auto plain = tessor_test::run_tessor({";" + read + ";" + typed + ";CREATE_CIF FILE=P.CIF;"});
       if (!fs::exists("P.CIF")) {
+        // A cell no larger than the old one, of axes that are lattice
+        // vectors, holds the crystal unless the group's rotations are no
+        // integral matrices on them (a cell of part of a centred lattice).
+        EXPECT_TRUE(o.another.count(key) || !no_larger_cell.count(change) ||
+                    refusal_of(plain.screen, "CIF").find(" has no integral operators on the new axes ") !=
+                        std::string::npos)
+            << "refused: " << refusal_of(plain.screen, "CIF");
         // A refusal: the listing keywords give no group, and no writer writes.
         const std::string why = refusal_of(plain.screen, "CIF");
         ASSERT_FALSE(why.empty()) << plain.screen;
