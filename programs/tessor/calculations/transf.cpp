@@ -903,8 +903,10 @@ void FIND_NEW_GROUP() {
     const std::array<std::string, 3> c = operator_components(o.first, o.second);
     texts.push_back(c[0] + "," + c[1] + "," + c[2]);
   }
-  nb_symm_op = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
-  symm_op_full_text.assign(texts.begin(), texts.begin() + nb_symm_op);
+  // The job's operator list is replaced only with a group of the new cell
+  // (set_given_operators): a group kept keeps its own list, rewritten.
+  const int listed = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
+  symm_op_full_text.assign(texts.begin(), texts.begin() + listed);
   WRITE_INFO("  > New symmetry operators list: ");
   for (std::size_t k = 0; k < texts.size(); ++k)
     WRITE_INFO("     " + brtl::fmt::edit_i(static_cast<int>(k + 1), 3) + "  " + texts[k]);

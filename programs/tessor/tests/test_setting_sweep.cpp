@@ -520,8 +520,8 @@ std::string reflection_difference(std::vector<std::pair<double, int>> got, const
 // group turned (a group known by its operators only is refused by it, with
 // that reason).  A change whose writers are refused is then followed by the
 // keywords that list or use the group held (WRITE_SG, SG_INFO, SG_EXTI,
-// CONN, CONN ALL), after which every writer is refused all the same, with
-// the reason of the change.
+// CONN, CONN ALL; WRITE_SYM_OP, whose every operator is valid), after which
+// every writer is refused all the same, with the reason of the change.
 TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
   const Oracle& o = oracle();
   // The changes whose cell is no larger than the old one (|determinant| 1
@@ -558,8 +558,11 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
         const std::string why = refusal_of(plain.screen, "CIF");
         ASSERT_FALSE(why.empty()) << plain.screen;
         const auto r = tessor_test::run_tessor(
-            {";" + read + ";" + typed + ";WRITE_SG;SG_INFO;SG_EXTI;CONN;CONN ALL;" + writers_made});
+            {";" + read + ";" + typed + ";WRITE_SG;SG_INFO;SG_EXTI;CONN;CONN ALL;WRITE_SYM_OP;" + writers_made});
         EXPECT_EQ(r.status, 0) << r.screen;
+        // The operator list held is valid operator by operator, each text
+        // with its own matrix (none, where it is not held in the new cell).
+        EXPECT_EQ(listings_of(r.screen).invalid_operators, 0) << "WRITE_SYM_OP";
         for (const Writer& w : writers) {
           SCOPED_TRACE(w.kind);
           EXPECT_FALSE(fs::exists(w.file)) << "written after the listing keywords";
