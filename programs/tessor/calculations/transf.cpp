@@ -541,14 +541,14 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   if (!Update_parameters) return;
   const bool atoms = nb_atoms > 0 && !atoms_moved;
   const bool group = had_group && !group_turned;
-  if (group && !group_not_integral.empty()) {
+  if (group && !group_not_integral.empty())
     note_structure_refusal("The space group " + std::string(brtl::trim(space_group_symbol.view())) +
                            " has no integral operators on the new axes (" + group_not_integral +
                            " is none there): no space group holds the crystal's symmetry in this cell");
-    return;
-  }
-  if (group) note_group_of_old_cell();
-  else if (atoms) note_atoms_of_old_cell(transf_matrix_det);
+  else if (group)
+    note_group_of_old_cell();
+  else if (atoms)
+    note_atoms_of_old_cell(transf_matrix_det);
   // FIND_NEW_GROUP said it of a group of |determinant| 1.
   const bool tell_group = group && !matrix_moves_group();
   if (!atoms && !tell_group) return;
@@ -893,8 +893,8 @@ void FIND_NEW_GROUP() {
     WRITE_INFO("");
     WRITE_INFO("  !! The operator " + group_not_integral + " of " + std::string(brtl::trim(space_group_symbol.view())) +
                " is no integral matrix on the new axes:");
-    WRITE_INFO("  !! the group's rotations do not keep the lattice of the new axes (one takes an axis to a centring");
-    WRITE_INFO("  !! vector), and no space group holds the crystal's symmetry in this cell");
+    WRITE_INFO("  !! the group's rotations do not keep the lattice of the new axes (one takes a new axis to a vector");
+    WRITE_INFO("  !! of fractional coordinates), and no space group holds the crystal's symmetry in this cell");
     WRITE_INFO("");
     return;
   }
