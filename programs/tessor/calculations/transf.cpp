@@ -923,13 +923,15 @@ void FIND_NEW_GROUP() {
   }
   if (g.Number == 0) {
     WRITE_INFO("");
-    WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
     const std::string old(brtl::trim(space_group_symbol.view()));
     // A matrix of |det| 1, or below 1 with axes that are lattice vectors of
     // the group (the primitive cell of a centred one; other axes never come
     // here), gives the group by these operators; after a larger cell the
     // group is kept as it was, and the structure files refuse it there.
-    if (!built || std::fabs(transf_matrix_det) > 1.001f) {
+    const bool kept = !built || std::fabs(transf_matrix_det) > 1.001f;
+    WRITE_INFO(kept ? "  > New Space group: can not be deduced from symmetry operators list"
+                    : "  > New Space group: the operators above, which no symbol of the tables names in this setting");
+    if (kept) {
       if (matrix_moves_group()) WRITE_INFO("  !! the space group " + old + " is kept as it was in the old cell");
       return;
     }

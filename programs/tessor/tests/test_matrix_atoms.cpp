@@ -225,7 +225,8 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
   // A group in the new cell that no symbol of the tables names (P 4 m m
   // with its four-fold axis along b) is held by its rewritten operators and
   // named by its Hall symbol, and said so.
-  EXPECT_NE(r.screen.find("  > New Space group: can not be deduced from symmetry operators list\n"
+  EXPECT_NE(r.screen.find("  > New Space group: the operators above, which no symbol of the tables names in this "
+                          "setting\n"
                           "    > The structure keeps the operators above: P 4 m m in the setting a'=b, b'=c, c'=a, "
                           "Hall symbol P 4y -2z\n"),
             std::string::npos)
