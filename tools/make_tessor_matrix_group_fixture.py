@@ -24,10 +24,21 @@ occupancy U [U11 U22 U33 U12 U13 U23]", every site of the crystal in the
 new cell (cctbx's expand_to_p1 of the structure, then its change of basis,
 the supercell or the shift): U its isotropic U, or the Ueq of an
 anisotropic atom, whose U_ij (those of a CIF, on the axes of the new
-reciprocal cell) follow, turned with the site.
+reciprocal cell) follow, turned with the site.  For the keywords that
+compute or list after a change: "formula | structure | Z | CHEM words"
+(the formula units of the cell as read, from its sites), "distances |
+structure | d ..." (every distinct distance between 0.5 and 3 A from a
+site of the crystal, cctbx's pair table), and for each structure and change
+of the crystal "density | structure | change | Z density" (the formula
+units of the new cell and the mass of its sites over its volume, g/cm3)
+and "refl | structure | change | d multiplicity ..." (the reflections of
+the crystal in the new cell between 2theta 10 and 60 degrees at 1.5406 A,
+cctbx's unique set of the group turned, systematic absences left out),
+written for the changes of determinant 1 (the group of a larger cell is
+the structure's P 1, whose reflections are others).
 Run once with /usr/bin/python3 from the source root.
 """
-from cctbx import adptbx, crystal, sgtbx, uctbx, xray
+from cctbx import adptbx, crystal, miller, sgtbx, uctbx, xray
 from cctbx.array_family import flex
 import iotbx.cif
 import math
@@ -283,6 +294,57 @@ def assert_same_sites(cell, check, now, what):
         assert len(found) == 1 and abs(found[0][2] - c[2]) < 1e-6 and same_u(cell, found[0], c), (what, c)
 
 
+WAVE = 1.5406
+TWO_THETA = (10.0, 60.0)
+
+
+def formula_of(sites):
+    """Z and the CHEM words of the cell's sites (occupancies summed)."""
+    counts = {}
+    for e, x, o, u, us in sites:
+        counts[e] = counts.get(e, 0.0) + o
+    whole = {e: int(round(n)) for e, n in counts.items()}
+    assert all(abs(whole[e] - n) < 1e-3 for e, n in counts.items()), counts
+    z = 0
+    for n in whole.values():
+        z = math.gcd(z, n)
+    words = " ".join("%s%d" % (e.capitalize(), n // z) for e, n in sorted(whole.items()))
+    return z, words, whole
+
+
+def mass_of(sites):
+    from cctbx.eltbx import tiny_pse
+    return sum(o * tiny_pse.table(e.capitalize()).weight() for e, x, o, u, us in sites)
+
+
+def distances_of(xs):
+    """Every distinct distance between 0.5 and 3 A from a site of the crystal."""
+    asu = xs.asu_mappings(buffer_thickness=3.0)
+    pairs = crystal.pair_asu_table(asu_mappings=asu)
+    pairs.add_all_pairs(distance_cutoff=3.0)
+    sym = pairs.extract_pair_sym_table(skip_j_seq_less_than_i_seq=False)
+    sites = xs.sites_frac()
+    cell = xs.unit_cell()
+    ds = []
+    for i, row in enumerate(sym):
+        for j, ops in row.items():
+            for op in ops:
+                d = cell.distance(sites[i], op * sites[j])
+                if 0.5 <= d <= 3.0:
+                    ds.append(d)
+    out = []
+    for d in sorted(ds):
+        if not out or d - out[-1] > 1e-4:
+            out.append(d)
+    return out
+
+
+def reflections_of(cs):
+    d_min, d_max = (WAVE / (2 * math.sin(math.radians(t / 2))) for t in reversed(TWO_THETA))
+    ms = miller.build_set(cs, anomalous_flag=False, d_min=d_min, d_max=d_max).remove_systematic_absences()
+    return sorted(zip(ms.d_spacings().data(), ms.multiplicities().data()), key=lambda r: -r[0])
+
+
 def sweep(out):
     out.append("# cctbx: every change of setting on ten structures (tools/make_tessor_matrix_group_fixture.py)")
     for name, kind, where in SWEEP_STRUCTURES:
@@ -293,6 +355,9 @@ def sweep(out):
         xs = sweep_structure(kind, where)
         group = xs.space_group()
         sites = dedupe(p1_sites(xs))
+        z0, chem, _ = formula_of(sites)
+        out.append("formula | %s | %d | %s" % (name, z0, chem))
+        out.append("distances | %s | %s" % (name, " ".join("%.4f" % d for d in distances_of(xs))))
         if name in SWEEP_ORIGINS:
             other = sgtbx.space_group_info(SWEEP_ORIGINS[name])
             # The shift t with G(other) = G(this) moved by t: the atoms go to x + t.
@@ -342,6 +407,21 @@ def sweep(out):
                         turned = turned.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
                     assert turned.unit_cell().is_similar_to(cell), (name, change)
                     assert_same_sites(cell, dedupe(p1_sites(turned)), now, (name, change))
+            # The formula units of the new cell and its density.
+            first = sorted(formula_of(sites)[2])[0]
+            z_new = formula_of(now)[2][first] / formula_of(sites)[2][first] * z0
+            out.append("density | %s | %s | %g %.4f" % (name, change, z_new,
+                                                        mass_of(now) / (0.602214 * cell.volume())))
+            if how == "m" and all(abs(det3(r)) == 1 for r in what):
+                g_new = group
+                for rows in what:
+                    g_new = g_new.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
+                cs_new = crystal.symmetry(unit_cell=cell, space_group=g_new)
+                out.append("refl | %s | %s | %s" % (name, change, " ".join(
+                    "%.5f %d" % (d, m) for d, m in reflections_of(cs_new))))
+            elif how in ("t", "o"):
+                out.append("refl | %s | %s | %s" % (name, change, " ".join(
+                    "%.5f %d" % (d, m) for d, m in reflections_of(xs.crystal_symmetry()))))
             out.append("sites | %s | %s | %d" % (name, change, len(now)))
             for e, x, o, u, us in sorted(now, key=lambda s: (s[0], s[1])):
                 out.append("site | %s | %s | %s %.6f %.6f %.6f %.4f %s" % (name, change, e, x[0], x[1], x[2], o,

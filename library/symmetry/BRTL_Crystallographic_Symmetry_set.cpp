@@ -798,7 +798,17 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
     }
     SpaceGroup.Centre_Info = std::string(brtl::trim_right(Centro_Table[0])) + "  Gen(-1):" + inv;
   }
-  if (route == "GEN") get_hallsymb_from_gener(SpaceGroup);
+  if (route == "GEN") {
+    // A group the generators closed stands by its operators where no Hall
+    // symbol is found for it (rotations about no axis of the Hall symbols,
+    // as a cubic group on the axes of its primitive cell): its Hall symbol
+    // is left blank, and the build is no failure.
+    get_hallsymb_from_gener(SpaceGroup);
+    if (err_symm) {
+      init_err_symm();
+      SpaceGroup.Hall_Symbol = "";
+    }
+  }
   // A Hall symbol the table does not spell so ("-C 2ac 2" for its
   // "-C 2bc 2") names a tabulated setting when the operators are those of
   // one: the group takes its entry.  A lattice word alone ("P", "R") is no

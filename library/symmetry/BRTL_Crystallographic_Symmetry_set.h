@@ -35,7 +35,8 @@ inline constexpr int max_work_ops = 384;
 // origin choice 1 and rhombohedral axes from the entry's Hall symbol, the
 // tabulated generators being those of the other setting.
 // Failures set err_symm / err_symm_mess.  NGen above max_work_ops or above
-// the size of Gen is refused.  Not re-entrant.
+// the size of Gen is refused.  A group "GEN" closes whose Hall symbol is not
+// found is built all the same, with a blank Hall symbol.  Not re-entrant.
 void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
                     std::optional<std::span<const std::string>> Gen = std::nullopt,
                     std::optional<int> NGen = std::nullopt, std::optional<std::string_view> Mode = std::nullopt,

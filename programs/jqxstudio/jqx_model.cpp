@@ -1,6 +1,7 @@
 #include "jqx_model.h"
 
 #include <cmath>
+#include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_algebra.h"
 #include "BRTL_Math_General_metric.h"
@@ -66,29 +67,37 @@ void Build_Positions(Atom_Node& a) {
     a.positions.push_back(a.position);
     return;
   }
-  V3 first = BRTL_Math_General::modulo_lat(a.position);
+  const V3 at = BRTL_Math_General::modulo_lat(a.position);
+  V3 first = at;
   if (first[0] + first[1] + first[2] < 1e-4f) first = {1e-4f, 1e-4f, 1e-4f};
   a.positions.push_back(first);
   const S::SPACE_GROUP_TYPE& g = Group();
   int m = std::min<int>(g.Multiplicity, static_cast<int>(g.SymOp.size()));
+  // The images are told apart by those of the position itself: the shift
+  // of the first position to 1e-4 goes through each operator's matrix (an
+  // operator x+y+z moves it three times as far), so the shifted images are
+  // no measure of which are the same site.
+  std::vector<V3> sites{at};
   for (int op = 1; op < m; ++op) {
-    V3 v = BRTL_Math_General::modulo_lat(S::applyso(g.SymOp[static_cast<std::size_t>(op)], first));
+    const auto& so = g.SymOp[static_cast<std::size_t>(op)];
+    V3 v = BRTL_Math_General::modulo_lat(S::applyso(so, first));
     for (float& x : v)
       if (x < 1e-4f) x = 1e-4f;
-    // Positions are also compared modulo lattice translations: an image at
-    // 0.9999 is the position 1e-4 of the next cell (the shift to 1e-4 moves
-    // each coordinate by up to 2e-4), not a second atom.
+    const V3 site = BRTL_Math_General::modulo_lat(S::applyso(so, at));
+    // Sites are compared modulo lattice translations: an image at 0.9999
+    // is the site 0 of the next cell, not a second atom.
     bool dup = false;
-    for (const V3& p : a.positions) {
-      float direct = 0, wrapped = 0;
+    for (const V3& p : sites) {
+      float wrapped = 0;
       for (std::size_t k = 0; k < 3; ++k) {
-        float x = v[k] - p[k];
-        direct += std::fabs(x);
+        float x = site[k] - p[k];
         wrapped += std::fabs(x - std::round(x));
       }
-      if (direct < 2e-4f || wrapped < 7e-4f) dup = true;
+      if (wrapped < 7e-4f) dup = true;
     }
-    if (!dup) a.positions.push_back(v);
+    if (dup) continue;
+    sites.push_back(site);
+    a.positions.push_back(v);
   }
 }
 

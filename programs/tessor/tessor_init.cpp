@@ -315,6 +315,7 @@ void init_structure_input() {
   MATRIX_DETERMINANT = 0.0f;
 
   Z_UNIT_REAL = 1.0f;
+  Z_UNIT_OF_CHANGE = 0.0f;
   for (auto& t : ATOM_LABEL) t = "";
   for (auto& t : ATOM_SYMBOL) t = "";
   ATOM_COORD.fill({0.0f, 0.0f, 0.0f});

@@ -591,6 +591,7 @@ void do_spgr() {
     return;
   }
   SPG_SYMBOL = brtl::trim_right(arg_line);
+  group_symbol_typed = true;
   if (SHOW_DETAILS) {
     WRITE_INFO("");
     WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
@@ -687,6 +688,7 @@ void do_zunit() {
   }
   var[0] = z;
   Z_UNIT_REAL = z;
+  Z_UNIT_OF_CHANGE = 0.0f;  // taken as typed
   WRITE_INFO("");
   WRITE_INFO("  > Z (num. of molecular unit): " + brtl::fmt::free_field(z, 5, 1));
   WRITE_INFO("");

@@ -133,6 +133,7 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         } else {
           SPG_SYMBOL = symbol;
           SPGR_KNOWN = true;
+          note_group_given();
         }
       }
       if (st != brtl::fmt::read_ok || refused) {

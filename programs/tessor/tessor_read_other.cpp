@@ -54,6 +54,7 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       sym::Set_SpaceGroup(SPACE_GROUP_SYMBOL.tstr(), CURRENT_SPACE_GROUP);
       MAIN_TITLE = " TIDY output in " + SPACE_GROUP_SYMBOL.tstr();
       SPGR_KNOWN = true;
+      note_group_given();
       Z_UNIT = CURRENT_SPACE_GROUP.Multiplicity;
       Z_UNIT_REAL = static_cast<float>(Z_UNIT);
       Z_KNOWN = true;

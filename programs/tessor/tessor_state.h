@@ -473,6 +473,10 @@ inline bool ALL_ISOTROPIC = false;
 inline bool THERM_UIJ = false, THERM_BIJ = false, THERM_BETA = false;
 inline int Z_UNIT = 0;                        // formula units in the cell, whole number
 inline float Z_UNIT_REAL = 0.0f;              // formula units in the cell as given
+// Z after a change of setting that made it no whole number (the cell holds
+// no whole number of formula units); 0 for none.  While Z_UNIT_REAL is it,
+// the density is worked out from it, not from the whole Z_UNIT.
+inline float Z_UNIT_OF_CHANGE = 0.0f;
 
 // The atom list, one entry per atom 1 .. ATOM_COUNT.
 inline std::array<brtl::FString<16>, MAX_ATOMS + 1> ATOM_LABEL;

@@ -232,6 +232,13 @@ void note_atoms_of_old_cell(float determinant);
 void note_structure_refusal(const std::string& reason);
 // A refusal of the above is held (the structure is still the one noted).
 bool structure_refusal_held();
+// A group is given: by SPGR (once its group is built) or by a reader.  A
+// refusal above held by a group ends with it; the keywords that only list
+// or use the group (WRITE_SG, SG_INFO, SG_EXTI, CONN, ...) rebuild it from
+// its symbol and give none.
+void note_group_given();
+// SPGR gave a symbol: the group built from it next is a group given.
+inline bool group_symbol_typed = false;
 // After a further change of setting of a structure refused so: the refusal
 // goes on with the cell, group and atoms it gave (the crystal did not come
 // back by it).

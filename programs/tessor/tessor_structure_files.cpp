@@ -536,6 +536,7 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
     if (SHOW_DETAILS) WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
     SPGR_KNOWN = true;
     SPACE_GROUP_INFO();
+    note_group_given();
     from = s + 1;
   }
   // Occupancies. The file's Occ is the site-weighted occupancy (the
@@ -767,6 +768,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     SPG_SYMBOL = brtl::adjustl(l.substr(4));
     SPACE_GROUP_INFO();
     if (SPG.Number != 0) SPGR_KNOWN = true;
+    note_group_given();
   }
   // The file gives the fraction of each site; the writers of site-weighted
   // occupancies (PCR, SHELX) read it weighted by the site's multiplicity.
@@ -1432,6 +1434,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   const bool by_operators = g.Number == 0 && g.Multiplicity > 0 && !BRTL_Crystallographic_Symmetry::err_symm;
   if (by_operators) SPG_SYMBOL = "???";
   if (SPG_SYMBOL.view().substr(0, 3) != "???" || by_operators) SPGR_KNOWN = true;
+  note_group_given();
   say("");
   say("     >> SPACE GROUP : " + SPG_SYMBOL.tstr());
   if (by_operators) say("     >> the structure keeps the " + std::to_string(g.Multiplicity) + " operators of the file");

@@ -374,8 +374,12 @@ struct GroupOfOldCell {
   std::array<float, 6> cell{};
   std::string reason;
   std::vector<std::pair<std::string, brtl::Vec3f>> atoms;
+  long given = 0;  // the groups given when it was noted
 };
 GroupOfOldCell group_of_old_cell;
+// The groups given so far (SPGR, the readers): a refusal held by a group
+// holds while no group is given after it.
+long groups_given = 0;
 
 std::vector<std::pair<std::string, brtl::Vec3f>> current_atoms() {
   std::vector<std::pair<std::string, brtl::Vec3f>> a;
@@ -387,16 +391,6 @@ std::vector<std::pair<std::string, brtl::Vec3f>> current_atoms() {
 std::array<float, 6> current_cell() {
   return {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
           UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]};
-}
-
-bool same_group(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
-                const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& b) {
-  if (a.Number != b.Number || a.Multiplicity != b.Multiplicity || a.HM_Symbol.view() != b.HM_Symbol.view() ||
-      a.Hall_Symbol.view() != b.Hall_Symbol.view() || a.SymopSymb.size() != b.SymopSymb.size())
-    return false;
-  for (std::size_t i = 0; i < a.SymopSymb.size(); ++i)
-    if (a.SymopSymb[i].view() != b.SymopSymb[i].view()) return false;
-  return true;
 }
 
 std::string held_symbol() {
@@ -414,7 +408,10 @@ bool noted_structure_held() {
     return std::any_of(g.atoms.begin(), g.atoms.end(),
                        [&](const auto& a) { return std::find(now.begin(), now.end(), a) != now.end(); });
   };
-  const bool given_since = g.cell != current_cell() || (g.group_kept && (!SPGR_KNOWN || !same_group(g.group, SPG))) ||
+  // A group rebuilt from the symbol held (the listing keywords) is no group
+  // given: only SPGR and the readers give one.
+  const bool given_since = g.cell != current_cell() ||
+                           (g.group_kept && (!SPGR_KNOWN || g.given != groups_given)) ||
                            (!g.group_kept && !old_atoms_held());
   if (given_since) g = {};  // a group, a cell or atoms given since
   return g.held;
@@ -422,9 +419,10 @@ bool noted_structure_held() {
 
 void note_refusal(std::string reason, bool group_of_old_cell_kept) {
   if (SPGR_KNOWN && group_has_operators())
-    group_of_old_cell = {true, true, group_of_old_cell_kept, SPG, held_symbol(), current_cell(), std::move(reason), {}};
+    group_of_old_cell = {true, true, group_of_old_cell_kept, SPG, held_symbol(), current_cell(), std::move(reason), {},
+                         groups_given};
   else
-    group_of_old_cell = {true, false, false, {}, {}, current_cell(), std::move(reason), current_atoms()};
+    group_of_old_cell = {true, false, false, {}, {}, current_cell(), std::move(reason), current_atoms(), groups_given};
 }
 }  // namespace
 
@@ -444,6 +442,8 @@ void note_atoms_of_old_cell(float determinant) {
 void note_structure_refusal(const std::string& reason) { note_refusal(reason, false); }
 
 bool structure_refusal_held() { return noted_structure_held(); }
+
+void note_group_given() { ++groups_given; }
 
 void carry_structure_refusal() {
   if (!group_of_old_cell.held) return;

@@ -272,6 +272,17 @@ PROGRAMS = {
              "ends": False, "vary": ["submatrix.qbf", "corundum.cif"], "argv": ["submatrix.qbf"], "stdin": "",
              "structure_written": "out.cif",
              "asks": {"out.cif": "CREATE_CIF out", "out_CIF.PCR": "CREATE_PCR out", "out_CIF.QBF": "CREATE_QBF out"}},
+            # Diamond silicon on the axes of its primitive cell (a cubic
+            # group no Hall symbol names there), the keywords that list or use
+            # the group after it, Z and the density, then the writers.
+            {"id": "primitive_listings_qbf", "files": {"si.cif": LIB("formats", "cod_Si.cif"),
+                                                       "primitive.qbf": "text:READ_CIF si.cif\nZUNIT 8\nMATRIX F P\n"
+                                                                        "CHEM Si\nWRITE_Z\nWRITE_SG\nSG_INFO\n"
+                                                                        "SITE_INFO ALL\nCONN\nWRITE_SYM_OP\n"
+                                                                        "APPLY_OP\nCREATE_CIF out\nCREATE_INS out\n"},
+             "ends": False, "vary": ["primitive.qbf", "si.cif"], "argv": ["primitive.qbf"], "stdin": "",
+             "structure_written": "out.cif",
+             "asks": {"out.cif": "CREATE_CIF out", "out_CIF.INS": "CREATE_INS out"}},
             # A job named beside another in another case of its name (the
             # calculator's CREATE_QBF writes Job.QBF, Plover's Save Job.qbf):
             # the one named is read.

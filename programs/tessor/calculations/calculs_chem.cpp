@@ -146,7 +146,7 @@ void MOLECULAR_WEIGHT() {
     // Counts beyond any int (a content over a Z of 1e-30) saturate.
     electrons = brtl::int_trunc(static_cast<float>(electrons) + n[ix(s)] * static_cast<float>(e.Z));
     if (lab != "H")
-      nb_non_h_atoms = brtl::int_trunc(static_cast<float>(nb_non_h_atoms) + n[ix(s)] * static_cast<float>(Z_UNIT));
+      nb_non_h_atoms = brtl::int_trunc(static_cast<float>(nb_non_h_atoms) + n[ix(s)] * density_z());
   }
   MOLECULE_WEIGHT = weight;
   MOLECULE_ELECTRONS = electrons;
@@ -183,7 +183,7 @@ void DENSITY_CALCULATION() {
   const float v = UNIT_CELL.volume;
   // Without a volume or a weight the density is not known (stored as 0).
   const bool known = v > 0.0f && MOLECULE_WEIGHT > 0.0f;
-  MOLECULE_DENSITY = known ? static_cast<float>(Z_UNIT) * MOLECULE_WEIGHT / (0.6022f * v) : 0.0f;
+  MOLECULE_DENSITY = known ? density_z() * MOLECULE_WEIGHT / (0.6022f * v) : 0.0f;
   if (ON_SCREEN && SHOW_DETAILS) {
     WRITE_INFO("");
     WRITE_INFO("    >> Density (g/cm3)                      = " + f_or_unknown(known, MOLECULE_DENSITY, 9, 3));
@@ -512,6 +512,41 @@ void WRITE_MU(std::string_view flag) {
 }
 
 // ---------------------------------------------------------------- Z
+float density_z() {
+  if (Z_UNIT_OF_CHANGE > 0.0f && Z_UNIT_REAL == Z_UNIT_OF_CHANGE) return Z_UNIT_OF_CHANGE;
+  return static_cast<float>(Z_UNIT);
+}
+
+void Z_FOLLOWS_CELL(double factor) {
+  if (!(factor > 0.0) || !std::isfinite(factor) || std::fabs(factor - 1.0) < 1.0e-4) return;
+  const double z0 = Z_UNIT_OF_CHANGE > 0.0f && Z_UNIT_REAL == Z_UNIT_OF_CHANGE ? Z_UNIT_OF_CHANGE
+                    : Z_UNIT_REAL > 0.0f                                      ? Z_UNIT_REAL
+                                                                              : std::max(Z_UNIT, 1);
+  const double z = z0 * factor;
+  for (int s = 1; s <= SPECIES_COUNT; ++s) SFAC_UNITS[ix(s)] = static_cast<float>(SFAC_UNITS[ix(s)] * factor);
+  const double whole = std::round(z);
+  const std::string z_text(brtl::trim(brtl::fmt::free_field(static_cast<float>(z0), 10, 3)));
+  const std::string f_text(brtl::trim(brtl::fmt::free_field(static_cast<float>(factor), 10, 4)));
+  if (whole >= 1.0 && std::fabs(z - whole) < 1.0e-3 * std::max(1.0, whole)) {
+    Z_UNIT_REAL = static_cast<float>(whole);
+    Z_UNIT = brtl::int_trunc(whole);
+    Z_UNIT_OF_CHANGE = 0.0f;
+    if (Z_KNOWN) WRITE_INFO("  New Z (formula units): " + std::to_string(Z_UNIT) + " (" + z_text + " x " + f_text + ")");
+    return;
+  }
+  Z_UNIT_REAL = static_cast<float>(z);
+  Z_UNIT_OF_CHANGE = Z_UNIT_REAL;
+  Z_UNIT = std::max(1, brtl::int_trunc(whole));
+  // The Z of 1 taken where none is given is no count of the structure's.
+  if (!Z_KNOWN) return;
+  const std::string n_text(brtl::trim(brtl::fmt::free_field(Z_UNIT_REAL, 12, 4)));
+  WRITE_INFO("");
+  WRITE_INFO("  !! New Z (formula units): " + z_text + " x " + f_text + " = " + n_text +
+             " is no whole number: the new cell holds no whole number of formula units;");
+  WRITE_INFO("  !! the density stays that of the structure (Z " + n_text + " in this cell)");
+  WRITE_INFO("");
+}
+
 void ESTIMATE_ZUNIT() {
   // Without a volume or a weight there is nothing to estimate from: Z and
   // the cell content stay as they are.

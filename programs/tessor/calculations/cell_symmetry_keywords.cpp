@@ -483,9 +483,11 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS", "WYCKOFF"})) {
-    if (ATOM_COUNT == 0 || !SPACE_GROUP_DEFINED()) {
+    // A group known by its operators (a setting no table holds, as after a
+    // change of setting) gives its orbits as a group of the tables does.
+    if (ATOM_COUNT == 0 || !STRUCTURE_HAS_SPACE_GROUP()) {
       WRITE_INFO("");
-      WRITE_INFO(ATOM_COUNT == 0 && SPACE_GROUP_DEFINED() ? "  ! No input atoms !" : "  ! No input space group !");
+      WRITE_INFO(ATOM_COUNT == 0 && STRUCTURE_HAS_SPACE_GROUP() ? "  ! No input atoms !" : "  ! No input space group !");
       WRITE_INFO("");
       return true;
     }

@@ -317,6 +317,10 @@ void list_group(bool all) {
 
 void SPACE_GROUP_INFO() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
+  // A symbol SPGR gave is a group given once its group is built here; the
+  // listing keywords that come here rebuild the group held and give none.
+  const bool typed = group_symbol_typed;
+  group_symbol_typed = false;
   const bool sg_all = SPGR_LISTING_SWITCHES[0], sg_info = SPGR_LISTING_SWITCHES[1];
   const bool sg_exti = SPGR_LISTING_SWITCHES[2], sg_sub = SPGR_LISTING_SWITCHES[3];
   auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
@@ -357,6 +361,7 @@ void SPACE_GROUP_INFO() {
     // letter alone is no such symbol.
     SPG = *g;
     installed_symbol = symbol;
+    if (typed) note_group_given();
     // SG_INFO lists it as it lists a group of the tables.
     if (sg_info && ON_SCREEN && SHOW_DETAILS) list_group(sg_all);
     return;
@@ -384,6 +389,7 @@ void SPACE_GROUP_INFO() {
   }
   SPG = *g;
   installed_symbol = symbol;
+  if (typed) note_group_given();
   // A rhombohedral group named without its axes is read on hexagonal axes,
   // the table's first entry: where the cell given is on rhombohedral axes
   // the screen says so, and which symbol gives the group on them.

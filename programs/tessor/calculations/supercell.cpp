@@ -10,6 +10,7 @@
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_stubs.h"
 #include "tessor_structure.h"
@@ -58,12 +59,15 @@ void WRITE_SUPERCELL() {
   // The supercell is always derived from the sub-cell: a cell that is the
   // supercell made last time is not scaled again.
   if (!(supercell_made && same_cell(UNIT_CELL, supercell_cell))) supercell_sub_cell = UNIT_CELL;
+  const double volume_before = cell_volume(UNIT_CELL);
   const UNIT_CELL_TYPE& sub = supercell_sub_cell;
   for (int i = 0; i < 3; ++i) UNIT_CELL.param[i] = sub.param[i] * static_cast<float>(m[static_cast<std::size_t>(i)]);
   UNIT_CELL.angle = sub.angle;
   UNIT_CELL.volume = cell_volume(sub) * static_cast<float>(m[0] * m[1] * m[2]);
   supercell_cell = UNIT_CELL;
   supercell_made = true;
+  // The formula units follow the cell, so that the density stays.
+  if (volume_before > 0.0) Z_FOLLOWS_CELL(UNIT_CELL.volume / volume_before);
   if (SHOW_DETAILS) {
     static const char* const lab[7] = {"           a = ", "           b = ", "           c = ", "        alfa = ",
                                        "        beta = ", "       gamma = ", "      Volume = "};

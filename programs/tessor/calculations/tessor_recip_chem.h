@@ -78,6 +78,14 @@ void WRITE_MU(std::string_view flag);
 
 // Z from the cell volume and the molecular weight.
 void ESTIMATE_ZUNIT();
+// Z and the cell content after a change of setting whose cell is `factor`
+// (|determinant|) old cells: both times it, so that the formula units and the
+// density stay.  A Z that is then no whole number is said with its value and
+// kept as it is for the density, never rounded.
+void Z_FOLLOWS_CELL(double factor);
+// The Z of the density and of the atoms per cell: Z_UNIT, or the Z a change
+// of setting left no whole number.
+float density_z();
 
 // Keyword side: the parse of the conversion keywords and TRANSMISSION (true
 // when the keyword is one of them), and the actions of those and of the

@@ -30,6 +30,10 @@ inline bool new_group_found = false;
 // The group follows the cell: found in the tables, or held by its rewritten
 // operators (a setting no table holds, |determinant| 1).
 inline bool group_turned = false;
+// Why the group could not follow a cell whose axes are lattice vectors: an
+// operator that is no integral matrix on them (the cell's own lattice is
+// not kept by the group's rotations); empty otherwise.
+inline std::string group_not_integral;
 // The listing switches: each holds while its own listing runs.
 inline bool series_triclinic_on = false, series_monoclinic_on = false, series_twin_hexa_on = false,
             series_twin_pseudo_hexa_on = false, series_permutation_on = false;

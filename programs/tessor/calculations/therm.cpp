@@ -15,6 +15,7 @@
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
+#include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_structure.h"
 #include "tessor_strings.h"
@@ -305,7 +306,14 @@ void WRITE_ZUNIT_FEATURES() {
   if (!ON_SCREEN) return;
   WRITE_INFO("");
   const std::string z = brtl::fmt::edit_i(Z_UNIT, 3);  // I3, a Z from 1000 whole
-  WRITE_INFO("  > Z unit number of molecular unit) = " + (z.find('*') == std::string::npos ? z : std::to_string(Z_UNIT)));
+  // A Z a change of setting left no whole number is given as it is.
+  if (density_z() != static_cast<float>(Z_UNIT)) {
+    WRITE_INFO("  > Z unit number of molecular unit) = " +
+               std::string(brtl::trim(brtl::fmt::free_field(density_z(), 12, 4))) + " (no whole number in this cell)");
+  } else {
+    WRITE_INFO("  > Z unit number of molecular unit) = " +
+               (z.find('*') == std::string::npos ? z : std::to_string(Z_UNIT)));
+  }
   WRITE_INFO("");
 }
 

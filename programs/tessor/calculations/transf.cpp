@@ -17,6 +17,7 @@
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
+#include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
@@ -242,6 +243,8 @@ void TRANSF_CELL_PARAMETERS() {
   unit_cell.angle = {new_cell[3], new_cell[4], new_cell[5]};
   unit_cell.param_ESD = unit_cell.angle_ESD = {};  // not known in the new cell
   unit_cell.volume *= std::fabs(det3(current_matrix));
+  // The formula units follow the cell, so that the density stays.
+  Z_FOLLOWS_CELL(std::fabs(static_cast<double>(det3(current_matrix))));
   CREATE_CELL_OBJECT();
   GET_CRYSTAL_SYSTEM(new_cell);
   crystal_system = brtl::trim(CELL_CRYSTAL_SYSTEM.view());
@@ -422,6 +425,59 @@ std::vector<std::string> axes_off_lattice() {
   return off;
 }
 
+namespace {
+// The job's operators (x' = W x + w) in the cell of the matrix: W' = Q W P,
+// w' = Q w, each text written from its new matrix.  An operator that is no
+// integral matrix there (axes that are no lattice vectors of it) ends the
+// list, with a word: no operator of the old cell stays under a new text.
+void rewrite_job_operators() {
+  if (symm_op_matrix_form) GET_OP_XYZ();
+  else GET_OP_MAT();
+  const int n = std::min(nb_symm_op, MAX_SYMM_OPS);
+  std::vector<std::pair<Mat3f, Vec3f>> out;
+  for (int k = 1; k <= n; ++k) {
+    const auto j = static_cast<std::size_t>(k);
+    Mat3f W2{};
+    Vec3f w2{};
+    bool ok = false;
+    rewrite_operator(current_matrix, symm_op_rot[j], symm_op_trans[j], W2, w2, ok);
+    if (!ok) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! The operator list is not held in the new cell: operator #" + std::to_string(k) + " (" +
+                 std::string(brtl::trim(symm_op_text[j][0].view())) + "," +
+                 std::string(brtl::trim(symm_op_text[j][1].view())) + "," +
+                 std::string(brtl::trim(symm_op_text[j][2].view())) + ") is no integral matrix there");
+      WRITE_INFO("");
+      nb_symm_op = 0;
+      symm_op_given = false;
+      return;
+    }
+    out.emplace_back(W2, w2);
+  }
+  for (int k = 1; k <= n; ++k) {
+    const auto j = static_cast<std::size_t>(k);
+    symm_op_rot[j] = out[j - 1].first;
+    symm_op_trans[j] = out[j - 1].second;
+  }
+  GET_OP_XYZ();
+  for (int k = 1; k <= n; ++k)
+    for (auto& c : symm_op_text[static_cast<std::size_t>(k)]) {
+      std::string t = REMOVE_SUBSTRING(brtl::trim(c.view()), " ");
+      if (!t.empty() && t[0] == '+') t.erase(0, 1);
+      c = t;
+    }
+  symm_op_text_form = true;
+  symm_op_matrix_form = false;
+  if (details_output_on) {
+    WRITE_INFO("  > The operator list in the new cell: ");
+    for (int k = 1; k <= n; ++k) {
+      const auto& t = symm_op_text[static_cast<std::size_t>(k)];
+      WRITE_INFO("     " + brtl::fmt::edit_i(k, 3) + "  " + t[0].str() + "," + t[1].str() + "," + t[2].str());
+    }
+  }
+}
+}  // namespace
+
 void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   const bool had_group = STRUCTURE_HAS_SPACE_GROUP();
   // A cell whose axes are no lattice vectors holds another crystal: neither
@@ -442,6 +498,7 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
       WRITE_INFO("");
       note_structure_refusal("The new axes are no lattice vectors of " + of + " (" + rows + ", |determinant| " +
                                  det + ")");
+      if (symm_op_given && nb_symm_op > 0) rewrite_job_operators();
       return;
     }
   }
@@ -457,13 +514,24 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
       const auto symbol = space_group_symbol;
       const int count = nb_symm_op;
       const auto texts = symm_op_text;
+      const auto rot = symm_op_rot;
+      const auto trans = symm_op_trans;
+      const bool given = symm_op_given, text_form = symm_op_text_form, matrix_form = symm_op_matrix_form;
       FIND_NEW_GROUP();
       space_group = group;
       space_group_symbol = symbol;
       nb_symm_op = count;
       symm_op_text = texts;
+      symm_op_rot = rot;
+      symm_op_trans = trans;
+      symm_op_given = given;
+      symm_op_text_form = text_form;
+      symm_op_matrix_form = matrix_form;
     }
   }
+  // The operator list of a group kept, or of operators given without a
+  // group, is rewritten into the new cell too, each text with its matrix.
+  if (Update_parameters && !group_turned && symm_op_given && nb_symm_op > 0) rewrite_job_operators();
   if (nb_atoms > 0 && !atoms_moved && group_turned) {
     TRANSF_COORD();
     atoms_moved = true;
@@ -473,8 +541,14 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   if (!Update_parameters) return;
   const bool atoms = nb_atoms > 0 && !atoms_moved;
   const bool group = had_group && !group_turned;
-  if (group) note_group_of_old_cell();
-  else if (atoms) note_atoms_of_old_cell(transf_matrix_det);
+  if (group && !group_not_integral.empty())
+    note_structure_refusal("The space group " + std::string(brtl::trim(space_group_symbol.view())) +
+                           " has no integral operators on the new axes (" + group_not_integral +
+                           " is none there): no space group holds the crystal's symmetry in this cell");
+  else if (group)
+    note_group_of_old_cell();
+  else if (atoms)
+    note_atoms_of_old_cell(transf_matrix_det);
   // FIND_NEW_GROUP said it of a group of |determinant| 1.
   const bool tell_group = group && !matrix_moves_group();
   if (!atoms && !tell_group) return;
@@ -573,6 +647,35 @@ bool same_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
   };
   return a.Multiplicity == b.Multiplicity && a.Number == b.Number && keys(a) == keys(b);
 }
+
+// The group holds the operators `ops` (rotation, translation modulo 1), one
+// each.
+bool same_operator_list(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& g,
+                        const std::vector<std::pair<Mat3f, Vec3f>>& ops) {
+  const int n = std::min<int>(g.Multiplicity, static_cast<int>(g.SymOp.size()));
+  if (n != static_cast<int>(ops.size())) return false;
+  auto near = [](float a, float b) {
+    const float d = std::fabs(mod1(a) - mod1(b));
+    return d < 1e-3f || d > 1.0f - 1e-3f;
+  };
+  std::vector<bool> used(ops.size(), false);
+  for (int i = 0; i < n; ++i) {
+    const auto& op = g.SymOp[static_cast<std::size_t>(i)];
+    bool found = false;
+    for (std::size_t k = 0; k < ops.size() && !found; ++k) {
+      if (used[k]) continue;
+      bool same = true;
+      for (int r = 0; r < 3 && same; ++r) {
+        same = near(op.Tr[r], ops[k].second[static_cast<std::size_t>(r)]);
+        for (int c = 0; c < 3 && same; ++c)
+          same = static_cast<float>(op.Rot[r][c]) == ops[k].first[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      }
+      if (same) used[k] = found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
 }  // namespace
 
 namespace {
@@ -589,6 +692,11 @@ void set_given_operators(const std::vector<std::string>& texts) {
     x[1] = t.substr(a + 1, b - a - 1);
     x[2] = t.substr(b + 1);
   }
+  // The matrices are those of the texts, so that APPLY_OP and WRITE_SYM_OP
+  // give each operator of the new cell by its own text.
+  symm_op_given = symm_op_text_form = true;
+  symm_op_matrix_form = false;
+  GET_OP_MAT();
 }
 }  // namespace
 
@@ -747,6 +855,7 @@ void FIND_NEW_GROUP() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
   namespace cs = BRTL_Crystallographic_Symmetry;
   new_group_found = group_turned = false;
+  group_not_integral.clear();
   if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
   std::vector<Vec3f> lattice = new_cell_lattice_translations(current_matrix);
   std::vector<std::pair<Mat3f, Vec3f>> ops;
@@ -766,7 +875,10 @@ void FIND_NEW_GROUP() {
     Vec3f w2{};
     bool ok = false;
     rewrite_operator(current_matrix, R, w, R2, w2, ok);
-    if (!ok) integral = false;
+    if (!ok && integral) {
+      integral = false;
+      group_not_integral = t;
+    }
     for (const Vec3f& l : lattice) {
       Vec3f s{mod1(w2[0] + l[0]), mod1(w2[1] + l[1]), mod1(w2[2] + l[2])};
       bool seen = std::any_of(ops.begin(), ops.end(), [&](const auto& o) {
@@ -776,34 +888,50 @@ void FIND_NEW_GROUP() {
       if (!seen) ops.emplace_back(R2, s);
     }
   }
+  if (!integral) {
+    // No group of this cell: its rounded operators are not listed.
+    WRITE_INFO("");
+    WRITE_INFO("  !! The operator " + group_not_integral + " of " + std::string(brtl::trim(space_group_symbol.view())) +
+               " is no integral matrix on the new axes:");
+    WRITE_INFO("  !! the group's rotations do not keep the lattice of the new axes (one takes a new axis to a vector");
+    WRITE_INFO("  !! of fractional coordinates), and no space group holds the crystal's symmetry in this cell");
+    WRITE_INFO("");
+    return;
+  }
   std::vector<std::string> texts;
   for (const auto& o : ops) {
     const std::array<std::string, 3> c = operator_components(o.first, o.second);
     texts.push_back(c[0] + "," + c[1] + "," + c[2]);
   }
-  nb_symm_op = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
-  symm_op_full_text.assign(texts.begin(), texts.begin() + nb_symm_op);
+  // The job's operator list is replaced only with a group of the new cell
+  // (set_given_operators): a group kept keeps its own list, rewritten.
+  const int listed = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
+  symm_op_full_text.assign(texts.begin(), texts.begin() + listed);
   WRITE_INFO("  > New symmetry operators list: ");
   for (std::size_t k = 0; k < texts.size(); ++k)
     WRITE_INFO("     " + brtl::fmt::edit_i(static_cast<int>(k + 1), 3) + "  " + texts[k]);
   cs::SPACE_GROUP_TYPE g{};
-  // Built: the operators close into a group of their own count.
+  // Built: the operators close into a group of their own count, these very
+  // operators (a cubic group on the axes of its primitive cell among them,
+  // which no Hall symbol names).
   bool built = false;
   if (integral && !texts.empty() && static_cast<int>(texts.size()) <= cs::max_work_ops) {
     cs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
     if (cs::err_symm) g.Number = 0;
-    built = !cs::err_symm && g.Multiplicity == static_cast<int>(texts.size());
+    built = g.Multiplicity == static_cast<int>(texts.size()) && same_operator_list(g, ops);
     cs::err_symm = false;
   }
   if (g.Number == 0) {
     WRITE_INFO("");
-    WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
     const std::string old(brtl::trim(space_group_symbol.view()));
     // A matrix of |det| 1, or below 1 with axes that are lattice vectors of
     // the group (the primitive cell of a centred one; other axes never come
     // here), gives the group by these operators; after a larger cell the
     // group is kept as it was, and the structure files refuse it there.
-    if (!built || std::fabs(transf_matrix_det) > 1.001f) {
+    const bool kept = !built || std::fabs(transf_matrix_det) > 1.001f;
+    WRITE_INFO(kept ? "  > New Space group: can not be deduced from symmetry operators list"
+                    : "  > New Space group: the operators above, which no symbol of the tables names in this setting");
+    if (kept) {
       if (matrix_moves_group()) WRITE_INFO("  !! the space group " + old + " is kept as it was in the old cell");
       return;
     }

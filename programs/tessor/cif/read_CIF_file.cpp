@@ -673,6 +673,10 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   const std::string hall_name(brtl::trim(SPG.Hall_Symbol.view()));
   SPG_SYMBOL = !by_operators ? SPG.HM_Symbol.str() : hall_name.empty() ? std::string("???") : hall_name;
   keyword_SPGR = SPG.Number != 0 || by_operators;
+  // The job's operator list is the file's group, operator by operator
+  // (WRITE_SYM_OP, APPLY_OP), as after SPGR.
+  if (keyword_SPGR) SET_JOB_OPERATORS();
+  note_group_given();
   SPGR_LISTING_SWITCHES[1] = SPG.Number != 0;
   say(" ");
   say(SPG.Number != 0 ? "  . SPACE GROUP: " + std::string(brtl::trim(SPG_SYMBOL.view()))

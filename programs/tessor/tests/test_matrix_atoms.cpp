@@ -184,8 +184,9 @@ TEST_F(MatrixAtoms, DisplacementTermsTurnWithTheCoordinatesInEveryWriter) {
 }
 
 // A matrix of |determinant| above 1 keeps the atoms as they were, with
-// their terms; one of |determinant| other than 1 that leads to no setting
-// of the tables keeps the group; the screen says which, and the structure
+// their terms; one of |determinant| other than 1 on whose axes the group's
+// rotations are no integral matrices (the fourfold axis of P 4 m m on a
+// doubled a) keeps the group; the screen says which, and the structure
 // file asked for next, which would hold another crystal, is refused.
 TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
   const std::string atoms_kept =
@@ -196,8 +197,9 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(atoms_kept), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(group_kept), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find("  The space group P 4 m m was not turned with the cell (no setting of the tables holds it in "
-                          "the new cell), and a\n    CIF file holds a structure in its cell : CREATE_CIF can not be "
+  EXPECT_NE(r.screen.find("  The space group P 4 m m has no integral operators on the new axes (-y,x,z is none there): "
+                          "no space group holds the crystal's symmetry in this cell, and a\n    CIF file holds a "
+                          "structure in its cell : CREATE_CIF can not be "
                           "performed !\n"),
             std::string::npos)
       << r.screen;
@@ -223,7 +225,8 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
   // A group in the new cell that no symbol of the tables names (P 4 m m
   // with its four-fold axis along b) is held by its rewritten operators and
   // named by its Hall symbol, and said so.
-  EXPECT_NE(r.screen.find("  > New Space group: can not be deduced from symmetry operators list\n"
+  EXPECT_NE(r.screen.find("  > New Space group: the operators above, which no symbol of the tables names in this "
+                          "setting\n"
                           "    > The structure keeps the operators above: P 4 m m in the setting a'=b, b'=c, c'=a, "
                           "Hall symbol P 4y -2z\n"),
             std::string::npos)

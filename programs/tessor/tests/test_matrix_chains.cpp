@@ -120,8 +120,9 @@ TEST(CorrectRuns, TessorChainsOfMatricesAndAxisConversionsGiveCctbxChangeOfBasis
   }();
 }
 
-// A group the new cell cannot hold as a setting of the tables (a doubled
-// axis adds a translation no lattice letter names), or a cell whose axes
+// A group whose rotations are no integral matrices on the new axes (the
+// fourfold axis of P 4 m m on a doubled a, the sixfold one of P 63/m on
+// the hexagonal axes of a rhombohedral lattice it has not), or a cell whose axes
 // are no lattice vectors of the crystal (P 63/m on rhombohedral axes; the
 // rhombohedral axes of the reverse setting of an obverse R -3 c, which
 // hold another crystal whatever group is given): the structure files asked
@@ -134,15 +135,17 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
     const char* step;
     const char* group;
     const char* off;  // the axes that are no lattice vectors, "" for none
+    const char* op;   // else the first operator that is no integral matrix on them
   } cases[] = {
       {"doubled_a", "CELL 4 4 4.2 90 90 90;SPGR P 4 m m;ATOM Ti1 Ti 0.5 0.5 0.48", "MATRIX 2 0 0 0 1 0 0 0 1",
-       "P 4 M M", ""},
+       "P 4 M M", "", "-y,x,z"},
       {"p63m_rhomb", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "HEX_RHOMB", "P 63/M",
-       "a' = 2/3 1/3 1/3, b' = -1/3 1/3 1/3, c' = -1/3 -2/3 1/3, |determinant| 0.333"},
-      {"p63m_hex", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "RHOMB_HEX", "P 63/M", ""},
+       "a' = 2/3 1/3 1/3, b' = -1/3 1/3 1/3, c' = -1/3 -2/3 1/3, |determinant| 0.333", ""},
+      {"p63m_hex", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "RHOMB_HEX", "P 63/M", "",
+       "x-y,x,z+1/2"},
       {"rm3c_reverse_axes", "CELL 4.7589 4.7589 12.991 90 90 120;SPGR R -3 c;ATOM Al1 Al 0 0 0.35216",
        "MATRIX -2/3 -1/3 1/3 1/3 -1/3 1/3 1/3 2/3 1/3", "R -3 C",
-       "a' = -2/3 -1/3 1/3, b' = 1/3 -1/3 1/3, c' = 1/3 2/3 1/3, |determinant| 0.333"},
+       "a' = -2/3 -1/3 1/3, b' = 1/3 -1/3 1/3, c' = 1/3 2/3 1/3, |determinant| 0.333", ""},
   };
   for (const auto& c : cases) [&] {
     SCOPED_TRACE(c.name);
@@ -154,8 +157,8 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
     const std::string why = *c.off ? "  The new axes are no lattice vectors of the space group " + std::string(c.group) +
                                          " (" + c.off + "), "
                                    : "  The space group " + std::string(c.group) +
-                                         " was not turned with the cell (no setting of the tables holds it in the new "
-                                         "cell), ";
+                                         " has no integral operators on the new axes (" + c.op +
+                                         " is none there): no space group holds the crystal's symmetry in this cell, ";
     for (const char* kind : {"CIF", "INS", "PCR"}) {
       EXPECT_NE(r.screen.find(why + "and a\n    " + kind + " file holds a structure in its cell : CREATE_" + kind +
                               " can not be performed !\n"),

@@ -49,6 +49,10 @@ struct Oracle {
   std::map<std::string, std::string> origin;                 // structure: keywords of its change of origin
   std::map<std::string, std::string> another;                // "structure change": why
   std::map<std::string, std::vector<P1Site>> sites;          // "structure change"
+  std::map<std::string, std::pair<int, std::string>> formula;  // structure: Z, CHEM words
+  std::map<std::string, std::vector<double>> distances;        // structure: every distinct one, 0.5 to 3 A
+  std::map<std::string, std::pair<double, double>> density;    // "structure change": Z, g/cm3
+  std::map<std::string, std::vector<std::pair<double, int>>> reflections;  // "structure change": d, multiplicity
 };
 
 const Oracle& oracle() {
@@ -69,6 +73,21 @@ const Oracle& oracle() {
         r.origin[f[1]] = f[2];
       } else if (f[0] == "another" && f.size() == 4) {
         r.another[f[1] + " " + f[2]] = f[3];
+      } else if (f[0] == "formula" && f.size() == 4) {
+        r.formula[f[1]] = {std::stoi(f[2]), f[3]};
+      } else if (f[0] == "distances") {
+        std::istringstream w(f[2]);
+        for (double d; w >> d;) r.distances[f[1]].push_back(d);
+      } else if (f[0] == "density" && f.size() == 4) {
+        std::istringstream w(f[3]);
+        double z = 0, rho = 0;
+        w >> z >> rho;
+        r.density[f[1] + " " + f[2]] = {z, rho};
+      } else if (f[0] == "refl" && f.size() == 4) {
+        std::istringstream w(f[3]);
+        auto& v = r.reflections[f[1] + " " + f[2]];
+        double d = 0;
+        for (int m = 0; w >> d >> m;) v.emplace_back(d, m);
       } else if (f[0] == "site" && f.size() == 4) {
         // element x y z occupancy U [U11 U22 U33 U12 U13 U23]
         std::istringstream w(f[3]);
@@ -116,7 +135,8 @@ const std::vector<Writer> writers = {
 
 // The refusals any writer gives where a change cannot carry the group or
 // the atoms into the new cell (a larger cell no setting of the tables holds).
-const std::vector<std::string> change_refusals = {" was not turned with the cell", "The atoms were not turned with the cell"};
+const std::vector<std::string> change_refusals = {" was not turned with the cell", "The atoms were not turned with the cell",
+                                                  " has no integral operators on the new axes "};
 
 // The refusals of a change whose cell holds another crystal.
 const std::map<std::string, std::string> another_refusal = {
@@ -290,7 +310,9 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
           for (const std::string& s : change_refusals) allowed = allowed || why.find(s) != std::string::npos;
           for (const std::string& s : w.layout) allowed = allowed || why.find(s) != std::string::npos;
           EXPECT_TRUE(allowed) << "not written: '" << why << "'\n" << r.screen;
-          ++tally[std::string("refused: ") + (why.find("turned with the cell") != std::string::npos ? "the change" : "the layout")];
+          const bool by_change = std::any_of(change_refusals.begin(), change_refusals.end(),
+                                             [&](const std::string& c) { return why.find(c) != std::string::npos; });
+          ++tally[std::string("refused: ") + (by_change ? "the change" : "the layout")];
           continue;
         }
         EXPECT_EQ(why, "") << "written and refused";
@@ -315,6 +337,267 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingInEveryWriterHoldsTheCrystalOrIsRe
         EXPECT_EQ(tessor_test::p1_difference(got, want, 2.0e-3, w.u), "") << "read back from " << w.file;
         ++tally["written and read back the same"];
       }
+    }();
+  for (const auto& [outcome, n] : tally) std::cout << "  " << outcome << ": " << n << "\n";
+}
+
+namespace {
+
+// The structure of a row, read as a user reads it, and the keywords of its
+// change ("" for a row the structure has none of); the structure file is
+// copied into the folder.
+std::string row_start(const std::string& structure, const std::string& kind, const std::string& keywords,
+                      std::string& typed) {
+  const Oracle& o = oracle();
+  typed = keywords;
+  if (typed == "{origin}") {
+    if (!o.origin.count(structure)) return "";
+    typed = o.origin.at(structure);
+  }
+  std::string read = o.source.at(structure);
+  if (kind == "file") {
+    fs::copy_file(tessor_test::test_data + "../../../../" + read, "s.cif", fs::copy_options::overwrite_existing);
+    read = "READ_CIF s.cif";
+  }
+  return read;
+}
+
+// The value after "= " on the last line holding `key`; nan when none.
+double last_value(const std::string& screen, const std::string& key) {
+  double v = std::nan("");
+  for (const std::string& l : tessor_test::lines_of(screen)) {
+    const std::size_t at = l.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t eq = l.find('=', at);
+    if (eq != std::string::npos) v = std::strtod(l.c_str() + eq + 1, nullptr);
+  }
+  return v;
+}
+
+// Each site once (element, position modulo 1), occupancies left out: the
+// listings give positions only.
+std::vector<P1Site> distinct_sites(const std::vector<P1Site>& in) {
+  std::vector<P1Site> out;
+  for (P1Site s : in) {
+    s.occ = 1.0;
+    for (double& x : s.x) x = tessor_test::mod1(x);
+    if (std::none_of(out.begin(), out.end(), [&](const P1Site& t) {
+          return t.element == s.element && tessor_test::same_position(t.x, s.x, 2.0e-3);
+        }))
+      out.push_back(s);
+  }
+  return out;
+}
+
+// The listings of one run: SITE_INFO ALL's orbits and APPLY_OP's images as
+// sites (the type of each label from APPLY_OP's lines), CONN's distances,
+// GEN_HKL's reflections (spacing, multiplicity), WRITE_SYM_OP's operators
+// that have no valid matrix.
+struct Listings {
+  std::vector<P1Site> orbits, images;
+  std::vector<std::pair<double, double>> distances;  // value, the unit of its last digit
+  std::vector<std::pair<double, int>> reflections;
+  int operators = 0, invalid_operators = 0;
+  bool hkl_by_operators = false;  // GEN_HKL refused a group of no number
+};
+
+Listings listings_of(const std::string& screen) {
+  Listings out;
+  std::map<std::string, std::string> type_of;  // label: type
+  enum class In { none, orbit, apply, hkl, symop } in = In::none;
+  std::vector<std::pair<std::string, std::array<double, 3>>> orbit;
+  bool orbit_done = false;
+  for (const std::string& l : tessor_test::lines_of(screen)) {
+    if (l.find("... TESSOR instruction:") != std::string::npos) {
+      orbit_done = orbit_done || (in == In::orbit && !orbit.empty());
+      in = l.find("SITE_INFO") != std::string::npos      ? In::orbit
+           : l.find("APPLY_OP") != std::string::npos     ? In::apply
+           : l.find("GEN_HKL") != std::string::npos      ? In::hkl
+           : l.find("WRITE_SYM_OP") != std::string::npos ? In::symop
+                                                         : In::none;
+      continue;
+    }
+    std::istringstream w(l);
+    std::vector<std::string> words;
+    for (std::string x; w >> x;) words.push_back(x);
+    if (l.find(")-(") != std::string::npos) {
+      // "2.35156", or with its deviation "2.75(4)": a value of fewer digits.
+      const std::size_t at = l.find("): ");
+      if (at != std::string::npos) {
+        char* end = nullptr;
+        const double d = std::strtod(l.c_str() + at + 3, &end);
+        const std::string text(l.c_str() + at + 3, static_cast<std::size_t>(end - (l.c_str() + at + 3)));
+        const std::size_t point = text.find('.');
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+        out.distances.emplace_back(d, std::pow(10.0, -decimals));
+      }
+    }
+    if (in == In::orbit && l.find("ATOM #:") != std::string::npos && orbit_done) {
+      orbit.clear();  // a SITE_INFO after another: its own list
+      orbit_done = false;
+    }
+    if (in == In::orbit && words.size() >= 5 && words[0].back() == ':' && words[0].find('_') != std::string::npos &&
+        words[0] != "Operator") {
+      std::array<double, 3> x{};
+      bool ok = true;
+      for (std::size_t i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        x[i] = std::strtod(words[i + 1].c_str(), &end);
+        ok = ok && *end == '\0';
+      }
+      if (ok) orbit.emplace_back(words[0].substr(0, words[0].rfind('_')), x);
+    }
+    if (in == In::apply && words.size() == 6 && words[0] == "ATOM:") {
+      P1Site s;
+      s.element = tessor_test::element_of(words[2]);
+      for (std::size_t i = 0; i < 3; ++i) s.x[i] = std::strtod(words[i + 3].c_str(), nullptr);
+      out.images.push_back(s);
+      type_of[words[1].substr(0, words[1].rfind('_'))] = s.element;
+    }
+    if (in == In::hkl) {
+      if (l.find("known by its operators") != std::string::npos) out.hkl_by_operators = true;
+      std::vector<double> v;
+      for (const std::string& x : words) {
+        char* end = nullptr;
+        const double d = std::strtod(x.c_str(), &end);
+        if (*end != '\0' || x.empty()) break;
+        v.push_back(d);
+      }
+      if (v.size() >= 8 && words.size() >= 8) out.reflections.emplace_back(v[7], static_cast<int>(v[4]));
+    }
+    if (in == In::symop && l.find(". SYMM #") != std::string::npos) {
+      ++out.operators;
+      if (l.find("No valid symmetry operation") != std::string::npos) ++out.invalid_operators;
+    }
+  }
+  for (const auto& [label, x] : orbit) {
+    P1Site s;
+    s.element = type_of.count(label) ? type_of.at(label) : "?" + label;
+    s.x = x;
+    out.orbits.push_back(s);
+  }
+  return out;
+}
+
+// The listed distances are the crystal's, each within `tol` or the unit of
+// its last digit, and every distance of the crystal is listed.
+std::string distance_difference(const std::vector<std::pair<double, double>>& got, const std::vector<double>& want,
+                                double tol) {
+  // The limits of CONN (0.5 and 3 A) are not compared: a distance at one
+  // may fall on either side of it.
+  auto inside = [](double d) { return d > 0.5 + 0.01 && d < 3.0 - 0.01; };
+  auto near = [&](double w, const std::pair<double, double>& d) { return std::fabs(w - d.first) <= std::max(tol, d.second); };
+  for (const auto& d : got)
+    if (inside(d.first) && std::none_of(want.begin(), want.end(), [&](double w) { return near(w, d); }))
+      return "distance " + std::to_string(d.first) + " listed, none in the crystal";
+  for (double w : want)
+    if (inside(w) && std::none_of(got.begin(), got.end(), [&](const auto& d) { return near(w, d); }))
+      return "distance " + std::to_string(w) + " of the crystal not listed";
+  return "";
+}
+
+std::string reflection_difference(std::vector<std::pair<double, int>> got, const std::vector<std::pair<double, int>>& want) {
+  if (got.size() != want.size())
+    return std::to_string(got.size()) + " reflections where the crystal has " + std::to_string(want.size());
+  std::vector<bool> used(want.size(), false);
+  for (const auto& [d, m] : got) {
+    std::size_t k = 0;
+    while (k < want.size() && (used[k] || want[k].second != m || std::fabs(want[k].first - d) > 2.0e-4)) ++k;
+    if (k == want.size()) return "reflection of d " + std::to_string(d) + " and multiplicity " + std::to_string(m) + " is none of the crystal's";
+    used[k] = true;
+  }
+  return "";
+}
+
+}  // namespace
+
+// Every change of setting that holds the crystal, then the keywords that
+// compute or list in the new cell: the Z the change gives and the density,
+// which stays the crystal's (a formula given after the change); the orbits
+// of SITE_INFO ALL and the images of APPLY_OP, each set the crystal's sites
+// in the new cell; WRITE_SYM_OP's operators each a valid matrix; CONN's
+// distances the crystal's; GEN_HKL's reflections cctbx's unique set of the
+// group turned (a group known by its operators only is refused by it, with
+// that reason).  A change whose writers are refused is then followed by the
+// keywords that list or use the group held (WRITE_SG, SG_INFO, SG_EXTI,
+// CONN, CONN ALL; WRITE_SYM_OP, whose every operator is valid), after which
+// every writer is refused all the same, with the reason of the change.
+TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
+  const Oracle& o = oracle();
+  // The changes whose cell is no larger than the old one (|determinant| 1
+  // or below, a shift of the origin).
+  const std::set<std::string> no_larger_cell = {"det_1", "det_minus_1", "det_half",     "det_third", "c_p",
+                                                "i_p",   "f_p",         "hex_rhomb",    "two_in_a_row",
+                                                "and_back", "translation", "origin"};
+  ASSERT_GE(o.formula.size(), 10u);
+  std::map<std::string, int> tally;
+  std::string writers_made;
+  for (const Writer& w : writers) writers_made += "CREATE_" + std::string(w.kind) + " FILE=" + upper(w.file) + ";";
+  for (const auto& structure_kind : o.structures)
+    for (const auto& change_keywords : o.changes) [&] {
+      const std::string& structure = structure_kind.first;
+      const std::string& change = change_keywords.first;
+      const std::string key = structure + " " + change;
+      const fs::path folder = "list_" + structure + "_" + change;
+      fs::create_directory(folder);
+      const tessor_test_ops::InFolder in(folder);
+      std::string typed;
+      const std::string read = row_start(structure, structure_kind.second, change_keywords.second, typed);
+      if (read.empty()) return;
+      SCOPED_TRACE(key + ": " + typed);
+      const auto plain = tessor_test::run_tessor({";" + read + ";" + typed + ";CREATE_CIF FILE=P.CIF;"});
+      if (!fs::exists("P.CIF")) {
+        // A cell no larger than the old one, of axes that are lattice
+        // vectors, holds the crystal unless the group's rotations are no
+        // integral matrices on them (a cell of part of a centred lattice).
+        EXPECT_TRUE(o.another.count(key) || !no_larger_cell.count(change) ||
+                    refusal_of(plain.screen, "CIF").find(" has no integral operators on the new axes ") !=
+                        std::string::npos)
+            << "refused: " << refusal_of(plain.screen, "CIF");
+        // A refusal: the listing keywords give no group, and no writer writes.
+        const std::string why = refusal_of(plain.screen, "CIF");
+        ASSERT_FALSE(why.empty()) << plain.screen;
+        const auto r = tessor_test::run_tessor(
+            {";" + read + ";" + typed + ";WRITE_SG;SG_INFO;SG_EXTI;CONN;CONN ALL;WRITE_SYM_OP;" + writers_made});
+        EXPECT_EQ(r.status, 0) << r.screen;
+        // The operator list held is valid operator by operator, each text
+        // with its own matrix (none, where it is not held in the new cell).
+        EXPECT_EQ(listings_of(r.screen).invalid_operators, 0) << "WRITE_SYM_OP";
+        for (const Writer& w : writers) {
+          SCOPED_TRACE(w.kind);
+          EXPECT_FALSE(fs::exists(w.file)) << "written after the listing keywords";
+          const std::string after = refusal_of(r.screen, w.kind);
+          if (std::none_of(w.layout.begin(), w.layout.end(),
+                           [&](const std::string& s) { return after.find(s) != std::string::npos; }))
+            EXPECT_EQ(after, why) << r.screen.substr(r.screen.size() > 4000 ? r.screen.size() - 4000 : 0);
+        }
+        ++tally["refused, and refused after the listing keywords"];
+        return;
+      }
+      ASSERT_TRUE(o.sites.count(key) && o.density.count(key)) << key;
+      const auto& [z0, chem] = o.formula.at(structure);
+      const auto r = tessor_test::run_tessor({";" + read + ";ZUNIT " + std::to_string(z0) + ";" + typed + ";CHEM " +
+                                              chem + ";WRITE_Z;SITE_INFO ALL;APPLY_OP;WRITE_SYM_OP;CONN;WAVE 1.5406;"
+                                              "GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT;"});
+      EXPECT_EQ(r.status, 0) << r.screen;
+      const auto& [z, rho] = o.density.at(key);
+      EXPECT_NEAR(last_value(r.screen, "Z unit number of molecular unit)"), z, 1.0e-3 * z) << "Z";
+      EXPECT_NEAR(last_value(r.screen, ">> Density (g/cm3)"), rho, 3.0e-3 * rho) << "density";
+      const Listings got = listings_of(r.screen);
+      const std::vector<P1Site> want = distinct_sites(o.sites.at(key));
+      EXPECT_EQ(tessor_test::p1_difference(distinct_sites(got.orbits), want), "") << "SITE_INFO ALL";
+      EXPECT_EQ(tessor_test::p1_difference(distinct_sites(got.images), want), "") << "APPLY_OP";
+      EXPECT_GT(got.operators, 0) << "WRITE_SYM_OP";
+      EXPECT_EQ(got.invalid_operators, 0) << "WRITE_SYM_OP";
+      EXPECT_EQ(distance_difference(got.distances, o.distances.at(structure), 1.5e-3), "") << "CONN";
+      ++tally["held: Z, density, SITE_INFO ALL, APPLY_OP, WRITE_SYM_OP, CONN"];
+      if (!o.reflections.count(key)) return;
+      if (got.hkl_by_operators) {
+        ++tally["GEN_HKL refused: a group known by its operators"];
+        return;
+      }
+      EXPECT_EQ(reflection_difference(got.reflections, o.reflections.at(key)), "") << "GEN_HKL";
+      ++tally["GEN_HKL the crystal's reflections"];
     }();
   for (const auto& [outcome, n] : tally) std::cout << "  " << outcome << ": " << n << "\n";
 }
