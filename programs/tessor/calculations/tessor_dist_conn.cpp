@@ -783,6 +783,7 @@ bool find_centre() {
     const int ix = ATOM_OF_LABEL(conn_atom_label.view(), why);
     if (ix > 0) {
       conn_atom_species = GET_SPECIE_FROM_TYPE(atom_type[static_cast<std::size_t>(ix)].view());
+      CONN_CENTRE_LABEL = trimmed(atom_label[static_cast<std::size_t>(ix)].view());
       return true;
     }
     blank();
