@@ -312,9 +312,27 @@ void list_group(bool all) {
   else
     print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u); }));
 }
+
+// A symbol refused: the screen says why, and which group stays in force
+// (the group, its symbol and the operator list stay as they were).
+void refuse_symbol(const std::string& why) {
+  WRITE_INFO("");
+  WRITE_INFO(" >>> Erroneous space group !!!");
+  WRITE_INFO("     " + why);
+  WRITE_INFO(SPG.Number > 0 ? "     The space group " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
+                                  " given before stays in force."
+                            : "     No space group is in force.");
+  WRITE_INFO("");
+  if (SPG.Number > 0) {
+    SPG_SYMBOL = installed_symbol;
+  } else {
+    SPG_SYMBOL = "";
+    SPGR_KNOWN = false;
+  }
+}
 }  // namespace
 
-void SPACE_GROUP_INFO() {
+void SPACE_GROUP_INFO(const std::optional<std::array<float, 6>>& file_cell) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
   const bool sg_all = SPGR_LISTING_SWITCHES[0], sg_info = SPGR_LISTING_SWITCHES[1];
   const bool sg_exti = SPGR_LISTING_SWITCHES[2], sg_sub = SPGR_LISTING_SWITCHES[3];
@@ -324,25 +342,26 @@ void SPACE_GROUP_INFO() {
   // it stays the job's group.
   if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
   const bool built = !symbol.empty() && symbol != "???";
-  // The SPGR line of a QBF file is read as the file's other readers read
-  // it: a plain R symbol takes the axes of the file's cell (a symbol typed
-  // or given in a keyword list keeps the table's hexagonal axes, said below).
-  if (built && keyword_source == KeywordSource::file && INPUT_QBF && CELL_KNOWN) {
+  // A rhombohedral symbol that names its axes (":H", ":R") on a cell of
+  // the other axes gives two crystals: refused on every road, in the words
+  // of the library's readers.  The SPGR line of a QBF file is read as the
+  // file's other readers read it: a plain R symbol takes the axes of the
+  // file's cell (a symbol typed or given in a keyword list keeps the
+  // table's hexagonal axes, said below).
+  std::optional<std::array<float, 6>> cell = file_cell;
+  if (!cell && CELL_KNOWN)
+    cell = {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+            UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]};
+  if (built && cell) {
     std::string on_cell = symbol;
-    const std::string why = cs::rhombohedral_symbol_on_cell(
-        on_cell, {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2], UNIT_CELL.angle[0], UNIT_CELL.angle[1],
-                  UNIT_CELL.angle[2]},
-        false);
+    const std::string why = cs::rhombohedral_symbol_on_cell(on_cell, *cell, false);
     if (!why.empty()) {
-      WRITE_INFO("");
-      WRITE_INFO(" >>> Erroneous space group !!!");
-      WRITE_INFO("     " + keyword_source_name + ", line " + std::to_string(keyword_source_line) + ": " + why);
-      WRITE_INFO("");
-      SPG_SYMBOL = "";
-      SPGR_KNOWN = false;
+      refuse_symbol(keyword_source == KeywordSource::file
+                        ? keyword_source_name + ", line " + std::to_string(keyword_source_line) + ": " + why
+                        : why);
       return;
     }
-    if (on_cell != symbol) {
+    if (on_cell != symbol && keyword_source == KeywordSource::file && INPUT_QBF) {
       if (ON_SCREEN) WRITE_INFO("  . The cell is on rhombohedral axes: " + symbol + " is read as " + on_cell);
       symbol = on_cell;
       SPG_SYMBOL = symbol;
@@ -361,24 +380,10 @@ void SPACE_GROUP_INFO() {
     return;
   }
   if (g->Number == 0) {
-    // The group, its symbol and the operator list stay as they were: the
-    // screen says why the symbol was refused and what stays.
     std::string why(brtl::trim(cs::err_symm_mess.view()));
     if (!built || !cs::err_symm || why.empty())
       why = "'" + brtl::bounds::shown_word(symbol) + "' names no space group of the table";
-    WRITE_INFO("");
-    WRITE_INFO(" >>> Erroneous space group !!!");
-    WRITE_INFO("     " + why);
-    WRITE_INFO(SPG.Number > 0 ? "     The space group " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
-                                    " given before stays in force."
-                              : "     No space group is in force.");
-    WRITE_INFO("");
-    if (SPG.Number > 0) {
-      SPG_SYMBOL = installed_symbol;
-    } else {
-      SPG_SYMBOL = "";
-      SPGR_KNOWN = false;
-    }
+    refuse_symbol(why);
     return;
   }
   SPG = *g;
@@ -387,10 +392,8 @@ void SPACE_GROUP_INFO() {
   // the table's first entry: where the cell given is on rhombohedral axes
   // the screen says so, and which symbol gives the group on them.
   const std::string hm_read(brtl::trim(SPG.HM_Symbol.view()));
-  if (CELL_KNOWN && brtl::upper(SPG.Lattice_Type.tstr()) == "R" && hm_read.find(':') == std::string::npos &&
-      BRTL_Crystal_Metrics::rhombohedral_group_axes({UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
-                                                     UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]}) ==
-          'R') {
+  if (cell && brtl::upper(SPG.Lattice_Type.tstr()) == "R" && hm_read.find(':') == std::string::npos &&
+      BRTL_Crystal_Metrics::rhombohedral_group_axes(*cell) == 'R') {
     WRITE_INFO("");
     WRITE_INFO("  ! The cell is on rhombohedral axes: " + hm_read + " is the group on hexagonal axes;");
     WRITE_INFO("    SPGR " + hm_read + ":R gives it on the axes of the cell.");
