@@ -283,6 +283,13 @@ void WRITE_SYMM_OP_REDUCED_SET() {
   if (ON_SCREEN) WRITE_INFO("");
 }
 
+std::string written_group_symbol() {
+  const std::string given(brtl::trim(SPG_SYMBOL.view()));
+  const std::string_view hall = brtl::trim(SPG.Hall_Symbol.view());
+  if (!hall.empty() && brtl::upper(given) == brtl::upper(hall)) return cs::hall_symbol_in_notation_case(given);
+  return given;
+}
+
 // The job's operator list: every operator of the general position of SPG.
 void SET_JOB_OPERATORS() {
   int n = std::min<int>({SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()), MAX_SYMM_OPS});

@@ -177,6 +177,10 @@ bool STRUCTURE_HAS_SPACE_GROUP();
 // comes before its cell (a PCR file): one that names the other axes is
 // refused.
 void SPACE_GROUP_INFO(const std::optional<std::array<float, 6>>& file_cell = std::nullopt);
+// The symbol the written files name the group by: the one given
+// (SPG_SYMBOL), in the Hall notation's case where it is the group's Hall
+// symbol ("-P 2YBC (0 0 3)" read from a QBF job is written "-P 2ybc (0 0 3)").
+std::string written_group_symbol();
 // The job's operator list (the texts and matrices) made from SPG.
 void SET_JOB_OPERATORS();
 void WRITE_SYMM_OP_REDUCED_SET();
