@@ -9,7 +9,8 @@ written as its rotation, row by row, and its translation in 24ths in
 import os
 from cctbx import sgtbx
 
-SETTINGS = ["R -3 c :R", "R 3 c :R", "R -3 m :R", "I 1 2/a 1", "P b n m", "F d -3 m :1", "P 1 21/n 1"]
+SETTINGS = ["R -3 c :R", "R 3 c :R", "R -3 m :R", "I 1 2/a 1", "P b n m", "F d -3 m :1", "P 1 21/n 1",
+            "Hall: -P 2ybc (0 0 3)"]
 
 
 def ops(group):

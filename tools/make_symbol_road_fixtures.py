@@ -10,7 +10,9 @@ Output: programs/across/tests/data/symbol_roads.txt, one line a spelling:
     spelling | kind | number | multiplicity | a b c alpha beta gamma | op;op;...
 (kind: "hm" for a Hermann-Mauguin symbol, "hall" for a Hall symbol, which a
 CIF gives under its Hall data name, "none" for a spelling that names no
-group: cctbx refuses it in both readings, and the line gives "-" for its operators)
+group: cctbx refuses it in both readings, and the line gives "-" for its
+operators; "axes" for a rhombohedral symbol naming its axes, given a cell of
+the other axes, which cctbx finds no cell of the group: "-" too)
 with every operator of the group (centring included), translations in
 [0, 1), and a cell the group takes (cctbx's compatible cell of volume 1000,
 rounded).  The spelling is what every road is given; cctbx reads the form
@@ -72,6 +74,13 @@ SPELLINGS = [
 REFUSED = ["P 21/q", "Q 1", "P 21/c x", "-P 2ybc (0 0 3", "P 2_1/q", "Cmce :3"]
 
 
+# Rhombohedral symbols that name their axes, each given a cell of the other
+# axes (cctbx's compatible cell of the symbol read with the other suffix):
+# the symbol and the cell give two crystals, and every road that takes a
+# symbol with a cell refuses the pair in the library's words.
+AXES = [("R -3 c:H", "R -3 c :R"), ("R -3 c :R", "R -3 c :H"), ("R -3 c:R", "R -3 c :H")]
+
+
 def refused_by_cctbx(given):
     for read in (lambda: sgtbx.space_group_info(given), lambda: sgtbx.space_group(given)):
         try:
@@ -109,6 +118,12 @@ def main():
     for given in REFUSED:
         assert refused_by_cctbx(given), given
         lines.append("%s | none | 0 | 0 | 7.8219 10.1685 13.2972 90.0000 109.0000 90.0000 | -" % given)
+    for given, other in AXES:
+        own = sgtbx.space_group_info(given.replace(" :", ":").replace(":", " :"))
+        cell = sgtbx.space_group_info(other).any_compatible_unit_cell(volume=1000)
+        assert not own.group().is_compatible_unit_cell(cell), given
+        cell_text = " ".join("%.4f" % round(v, 4) for v in cell.parameters())
+        lines.append("%s | axes | 0 | 0 | %s | -" % (given, cell_text))
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

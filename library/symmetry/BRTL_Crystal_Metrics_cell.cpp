@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::string_view bad_cell = " Bad cell parameters ";
 
-// 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma
-float volume_factor(float ca, float cb, float cg) {
-  return 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-}
 
 bool finite_matrix(const Mat3f& m) {
   for (const auto& r : m)
@@ -110,7 +106,9 @@ void set_crystal_cell(const Vec3f& cellv, const Vec3f& angl, CRYSTAL_CELL_TYPE& 
   const Vec3f& q = celda.Ang;
   const float ca = cosd_sp(q[0]), cb = cosd_sp(q[1]), cg = cosd_sp(q[2]);
   const float sa = sind_sp(q[0]), sb = sind_sp(q[1]), sg = sind_sp(q[2]);
-  const float d = volume_factor(ca, cb, cg);
+  // 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos
+  // gamma, without cancellation: a thin cell that has a volume keeps it.
+  const double d = cell_angle_terms(q).radicand;
 
   const double volume = cell_volume_given(p, q, true);
   celda.CellVol = static_cast<float>(volume);
@@ -126,7 +124,7 @@ void set_crystal_cell(const Vec3f& cellv, const Vec3f& angl, CRYSTAL_CELL_TYPE& 
   // square roots of negative numbers in the frame: refused like a singular
   // basis.
   int ifail = 0;
-  if (!(d > 0.0f) || !finite_matrix(celda.Cr_Orth_cel)) {
+  if (!(d > 0.0) || !finite_matrix(celda.Cr_Orth_cel)) {
     ifail = 1;
   } else {
     BRTL_Math_3D::matrix_inverse(celda.Cr_Orth_cel, celda.Orth_Cr_cel, ifail);

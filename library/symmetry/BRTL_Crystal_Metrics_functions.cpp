@@ -20,12 +20,22 @@ constexpr Mat3f identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 
 
-float volume_factor(const Vec3f& ang) {
-  const float ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
-  return 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-}
+// 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos
+// gamma, without cancellation (cell_angle_terms).
+float volume_factor(const Vec3f& ang) { return static_cast<float>(cell_angle_terms(ang).radicand); }
 
 }  // namespace
+
+CellAngleTerms cell_angle_terms(const Vec3f& ang) {
+  using BRTL_Math_General::sind_dp;
+  const double half = (double(ang[0]) + double(ang[1]) + double(ang[2])) / 2.0;
+  const double s = sind_dp(half);
+  const std::array<double, 3> d{sind_dp(half - ang[0]), sind_dp(half - ang[1]), sind_dp(half - ang[2])};
+  CellAngleTerms t;
+  t.radicand = 4.0 * s * d[0] * d[1] * d[2];
+  for (std::size_t i = 0; i < 3; ++i) t.cos_products[i] = d[(i + 1) % 3] * d[(i + 2) % 3] - s * d[i];
+  return t;
+}
 
 double cell_volume_given(const Vec3f& a, const Vec3f& ang, bool absolute_factor) {
   double l[3], c[3];

@@ -10,6 +10,23 @@
 
 namespace BRTL_Crystal_Metrics {
 
+// What the metrics of a cell take of its angles (alpha, beta, gamma in
+// degrees), formed in double precision without the cancellation of cosines
+// near 1 that loses a thin cell (angles below a degree) in rounding: with s
+// the half sum of the angles,
+//   radicand = 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma
+//            = 4 sin s sin(s - alpha) sin(s - beta) sin(s - gamma)
+// (the square of the volume of the cell of unit edges; not positive for
+// angles that close no cell), and
+//   cos_products[0] = cos beta cos gamma - cos alpha
+//                   = sin(s - beta) sin(s - gamma) - sin s sin(s - alpha)
+// (sin beta sin gamma cos alpha*), and so on round the angles.
+struct CellAngleTerms {
+  double radicand = 0.0;
+  std::array<double, 3> cos_products{};
+};
+CellAngleTerms cell_angle_terms(const Vec3f& ang);
+
 // a b c sqrt(1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta
 // cos gamma), no absolute value under the root (not a number for angles that
 // describe no cell).

@@ -844,6 +844,18 @@ std::string Set_SpaceGroup_Aside(std::string_view SpaceGen, SPACE_GROUP_TYPE& Sp
   return why;
 }
 
+std::string hall_symbol_in_notation_case(std::string_view hall) {
+  std::string h(hall);
+  const std::size_t at = h.find_first_not_of(' ');
+  if (at == std::string::npos) return h;
+  const std::size_t lattice = h[at] == '-' ? at + 1 : at;
+  if (lattice + 1 >= h.size() || h[lattice + 1] != ' ' ||
+      std::string_view("PABCIRF").find(brtl::upper_ascii(h[lattice])) == std::string_view::npos)
+    return h;
+  for (std::size_t i = 0; i < h.size(); ++i) h[i] = i == lattice ? brtl::upper_ascii(h[i]) : brtl::lower_ascii(h[i]);
+  return h;
+}
+
 std::string rhombohedral_symbol_on_cell(std::string& hm, const std::array<float, 6>& cell, bool neither_refused) {
   const std::string_view t = brtl::trim(hm);
   if (t.empty() || brtl::upper_ascii(t[0]) != 'R') return {};

@@ -56,6 +56,15 @@ std::string Set_SpaceGroup_Aside(std::string_view SpaceGen, SPACE_GROUP_TYPE& Sp
 // The error flag set by reading a special position is cleared.
 void wyckoff_orbit(const SPACE_GROUP_TYPE& SpaceGroup, std::string_view pos, int& n, std::span<std::string> orb);
 
+// A Hall symbol in the case of its notation, as the tables spell it: the
+// lattice letter upper case, the rotation, axis and translation letters and
+// the change of basis lower case ("-p 2YBC (X,Y,Z-1/4)" gives "-P 2ybc
+// (x,y,z-1/4)"), whatever case it was typed or kept in; its blanks stay.
+// The caller gives it a Hall symbol (a Hermann-Mauguin one would lose the
+// case of its ":H"): only a text without a lattice letter, after an
+// optional '-', followed by a blank ("unknown") is given back as it is.
+std::string hall_symbol_in_notation_case(std::string_view hall);
+
 // A plain rhombohedral symbol ("R -3 c", "R3c") against the file's cell
 // (a, b, c, alpha, beta, gamma): on rhombohedral axes it becomes the ":R"
 // setting (`hm` changed); one that names ":H" on such a cell, or ":R" on

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_text_field.h"
@@ -89,7 +90,8 @@ std::string phase_name() {
 // when no group is in force.
 std::string group_symbol() {
   const bool hall = SPG.Number == 0 && SPG.Multiplicity > 0 && brtl::trim(SPG.Hall_Symbol.view()).size() > 0;
-  return trimmed(hall ? SPG.Hall_Symbol.view() : SPG.HM_Symbol.view());
+  return hall ? BRTL_Crystallographic_Symmetry::hall_symbol_in_notation_case(trimmed(SPG.Hall_Symbol.view()))
+              : trimmed(SPG.HM_Symbol.view());
 }
 
 std::string group_line() { return group_symbol() + "             <--Space group symbol"; }

@@ -324,7 +324,7 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
     f.line(sfac_line());
     f.line(unit_line());
   }
-  if (keyword_SPGR) f.line("SPGR " + trimmed(SPG_SYMBOL.str()));
+  if (keyword_SPGR) f.line("SPGR " + written_group_symbol());
   // The kind of the occupancies below, for the readers of the file (the
   // library's structure reader takes site-weighted ones unless told).
   if (ATOM_COUNT > 0) f.line(atom_occ_type == 0 ? "OCC_TYPE 0" : "OCC_TYPE 1");

@@ -153,7 +153,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
     for (int i = 0; i < SPG.Multiplicity && i < static_cast<int>(SPG.SymopSymb.size()); ++i)
       group.push_back("SYMM  " + std::string(brtl::trim(SPG.SymopSymb[static_cast<std::size_t>(i)].view())));
   } else {
-    group.push_back("SPACEG  " + trimmed(SPG_SYMBOL.str()));
+    group.push_back("SPACEG  " + written_group_symbol());
   }
   if (o.mole) add(group.size() == 1 ? "! next line is commented : only the asymetric unit cell is drawn"
                                     : "! next lines are commented : only the asymetric unit cell is drawn");

@@ -57,6 +57,11 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
   if (!read_tested_file(name, lines)) return;
   KeptState kept = cell_file_state();
   int line_no = 0;
+  // The file's symbol and its line, and whether it gave a cell: the two
+  // are judged together once both are read.
+  std::string symbol_read;
+  int symbol_line = 0;
+  bool cell_read = false;
   for (const std::string& line : lines) {
     ++line_no;
     brtl::FString<16> w;
@@ -104,6 +109,7 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
             refused = !cell_ok(name, line_no, key.word, v);
             if (!refused) set_cell(v);
             ok = !refused;
+            cell_read = ok;
           } else {
             refused = !deviations_ok(name, line_no, key.word, v);
             if (!refused) set_esd(v);
@@ -133,7 +139,8 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         } else {
           SPG_SYMBOL = symbol;
           SPGR_KNOWN = true;
-          note_group_given();
+          symbol_read = symbol;
+          symbol_line = line_no;
         }
       }
       if (st != brtl::fmt::read_ok || refused) {
@@ -147,6 +154,24 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
       break;
     }
   }
+  // A rhombohedral symbol that names its axes (":H", ":R") on a cell of
+  // the other axes gives two crystals: the file is refused, in the words
+  // of the library's readers.
+  if (symbol_line > 0 && cell_read) {
+    const std::string why = BRTL_Crystallographic_Symmetry::rhombohedral_symbol_on_cell(
+        symbol_read,
+        {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2], CELL_PARAM.angle[0], CELL_PARAM.angle[1],
+         CELL_PARAM.angle[2]},
+        false);
+    if (!why.empty()) {
+      bad_value(name, symbol_line, "SPGR", why);
+      kept.restore();
+      ok = false;
+      return;
+    }
+  }
+  // The file's group counts as given once the file is not refused for it.
+  if (symbol_line > 0) note_group_given();
 }
 
 }  // namespace

@@ -184,6 +184,17 @@ void too_many_atoms(int n) {
   WRITE_INFO("");
 }
 
+// The cell line of a PCR file from line `from` on, when it gives six values.
+std::optional<std::array<float, 6>> pcr_cell_line(const std::vector<std::string>& lines, std::size_t from) {
+  const std::size_t h = find_line(lines, from, "!     a          b         c        alpha      beta       gamma", true);
+  std::array<float, 6> c{};
+  int got = 0;
+  if (h + 1 >= lines.size() || brtl::fmt::read_list(lines[h + 1], {std::span<float>(c)}, &got) != brtl::fmt::read_ok ||
+      got != 6)
+    return std::nullopt;
+  return c;
+}
+
 // The cell part of a PCR file from line `from` on.
 void pcr_cell(const std::vector<std::string>& lines, std::size_t from, bool atoms_read) {
   std::size_t h = find_line(lines, from, "!     a          b         c        alpha      beta       gamma", true);
@@ -273,6 +284,17 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
     cell = c;
   }
   if (!all) return true;
+  // A rhombohedral symbol that names its axes (":H", ":R") on a cell of
+  // the other axes gives two crystals: the file is refused, in the words
+  // of the library's readers.
+  if (const std::size_t s = find_line(lines, 0, "<--Space group symbol", false); s < lines.size() && cell) {
+    std::string symbol(brtl::trim(std::string_view(lines[s]).substr(0, lines[s].find("<--Space group symbol"))));
+    const std::string why = BRTL_Crystallographic_Symmetry::rhombohedral_symbol_on_cell(symbol, *cell, false);
+    if (!why.empty()) {
+      diffrac::bad_value(name, static_cast<int>(s) + 1, "Space group symbol", why);
+      return false;
+    }
+  }
   std::size_t w = find_line(lines, 1, "! lambda1", true);
   float v = 0.0f;
   // A wavelength with a word glued to it was passed over (no wavelength).
@@ -535,7 +557,7 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
     SPG_SYMBOL = brtl::adjustl(t);
     if (SHOW_DETAILS) WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
     SPGR_KNOWN = true;
-    SPACE_GROUP_INFO();
+    SPACE_GROUP_INFO(pcr_cell_line(lines, s + 1));
     note_group_given();
     from = s + 1;
   }

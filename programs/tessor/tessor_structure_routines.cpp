@@ -299,14 +299,14 @@ std::string fraction_24(int v) {
   return std::to_string(v / g) + (24 / g == 1 ? std::string() : "/" + std::to_string(24 / g));
 }
 
-// The table's default setting of the group's number: its symbol, and the
-// change that turns the structure into it; false when the group is in
-// that setting (the same operators).
-bool not_in_default_setting(std::string& default_symbol, std::string& change) {
+// The table's default setting of the group's number (`number`, SPG's by
+// default): its symbol, and the change that turns the structure into it;
+// false when the group is in that setting (the same operators).
+bool not_in_default_setting(std::string& default_symbol, std::string& change, int number = SPG.Number) {
   auto d = std::make_unique<cs::SPACE_GROUP_TYPE>();
   // The default group is built aside: the job's group, its error flag and
   // the choice of operator names it made stay.
-  if (!cs::Set_SpaceGroup_Aside(std::to_string(SPG.Number), *d).empty() || d->Multiplicity <= 0) return false;
+  if (!cs::Set_SpaceGroup_Aside(std::to_string(number), *d).empty() || d->Multiplicity <= 0) return false;
   std::vector<IntOp> mine, theirs;
   if (integer_operators(SPG, mine) && integer_operators(*d, theirs) && keys_of(mine) == keys_of(theirs)) return false;
   default_symbol = brtl::trim(d->HM_Symbol.view());
@@ -331,6 +331,18 @@ bool not_in_default_setting(std::string& default_symbol, std::string& change) {
   }
   return true;
 }
+
+// The number of a group the tables hold at another origin or on other
+// axes, known by a Hall symbol with its change of basis ("-P 2ybc (0 0
+// 3)"): the number of the symbol before the change; 0 for none.
+int number_before_change_of_basis() {
+  const std::string hall(brtl::trim(SPG.Hall_Symbol.view()));
+  const std::size_t open = hall.find('(');
+  if (open == std::string::npos || open == 0) return 0;
+  auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
+  if (!cs::Set_SpaceGroup_Aside(brtl::trim(std::string_view(hall).substr(0, open)), *g).empty()) return 0;
+  return g->Number;
+}
 }  // namespace
 
 bool refused_for_number_only_file(std::string_view kind) {
@@ -338,6 +350,15 @@ bool refused_for_number_only_file(std::string_view kind) {
   if (SPG.Number == 0) {
     refuse_writer("The space group is known by its operators but has no number, in a setting no table holds", kind,
                   "number");
+    // A group of the tables at another origin or on other axes: the keywords
+    // that turn the structure into the setting its number names.
+    std::string symbol, change;
+    if (const int n = number_before_change_of_basis(); n > 0 && not_in_default_setting(symbol, change, n) &&
+                                                         !change.empty()) {
+      WRITE_INFO("  " + change + (change.find(", then ") == std::string::npos ? " turns" : " turn") +
+                 " the structure into " + symbol + ".");
+      WRITE_INFO("");
+    }
     return true;
   }
   // The number names the table's default setting alone (origin choice 2,

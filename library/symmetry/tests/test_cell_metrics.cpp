@@ -162,3 +162,21 @@ TEST(CellRecord, BadCellsAreRefused) {
   EXPECT_FALSE(err_crys);
   EXPECT_TRUE(err_crys_mess.blank());
 }
+
+// A thin rhombohedral cell (corundum with c = 1000 A on rhombohedral axes,
+// as a CIF of five decimals gives it): the volume factor, 3e-8, is below
+// the rounding of 1 - cos^2 ... in single precision, which refused the
+// cell or gave it no volume.  Formed without that cancellation, the record
+// and the volume with its deviation have cctbx's volume (6535.0457 A^3,
+// tools/make_thin_cell_fixture.py).
+TEST(CellRecord, AThinCellKeepsItsVolume) {
+  const Vec3f len{333.34467f, 333.34467f, 333.34467f}, ang{0.81781f, 0.81781f, 0.81781f};
+  init_err_crys();
+  const CRYSTAL_CELL_TYPE c = make_cell(len, ang);
+  EXPECT_FALSE(err_crys) << err_crys_mess.str();
+  EXPECT_NEAR(c.CellVol, 6535.0457, 0.01);
+  float vol = 0.0f, svol = 0.0f;
+  volume_sigma_from_cell(len, ang, {0.001f, 0.001f, 0.001f}, {0.0001f, 0.0001f, 0.0001f}, vol, svol);
+  EXPECT_NEAR(vol, 6535.0457, 0.01);
+  EXPECT_TRUE(std::isfinite(svol) && svol > 0.0f) << svol;
+}

@@ -14,6 +14,7 @@
 #include "BRTL_Symmetry_Tables.h"
 #include "symm_hall_golden.h"
 #include "brtl_numeric.h"
+#include "brtl_text.h"
 
 using namespace BRTL_Crystallographic_Symmetry;
 namespace T = BRTL_Symmetry_Tables;
@@ -507,4 +508,21 @@ TEST(SetSpaceGroup, TablesReleasedOrCutAreFilledAgain) {
   EXPECT_EQ(g.Number, 227);
   EXPECT_EQ(g.Wyckoff.Num_Orbits, ref.Wyckoff.Num_Orbits);
   EXPECT_EQ(T::Spgr_Info.size(), static_cast<std::size_t>(T::num_spgr_info));
+}
+
+// Every tabulated Hall symbol, upper-cased (as a QBF job's line is read)
+// or lower-cased, comes back in the tables' own spelling; a text with no
+// lattice letter before a blank ("unknown", a record's placeholder) comes
+// back as it is.
+TEST(SetSpaceGroup, HallSymbolsComeBackInTheNotationsCase) {
+  namespace T = BRTL_Symmetry_Tables;
+  T::set_spgr_info();
+  ASSERT_FALSE(T::Spgr_Info.empty());
+  for (const T::SPGR_INFO_TYPE& row : T::Spgr_Info) {
+    const std::string hall(brtl::trim(row.Symbol_Hall.view()));
+    for (const std::string& given : {brtl::upper(hall), brtl::lower(hall)})
+      EXPECT_EQ(hall_symbol_in_notation_case(given), hall) << given;
+  }
+  for (const char* kept : {"unknown", "", "  ", "Q 1", "-"}) EXPECT_EQ(hall_symbol_in_notation_case(kept), kept);
+  EXPECT_EQ(hall_symbol_in_notation_case(" -p 2YBC (X,Y,Z-1/4)"), " -P 2ybc (x,y,z-1/4)");
 }

@@ -8,6 +8,9 @@
 // no symbol takes, a word after a whole symbol, a setting no group has) is
 // refused on every road, named.  A road hands the symbol whole to
 // the library: one that cuts or splits it builds another group, or none.
+// A rhombohedral symbol that names its axes (":H", ":R"), given a cell of
+// the other axes, is refused in the library's words on every road that
+// takes a symbol with a cell.
 // The windowed programs' roads (Gavotte's control file, JqxStudio's scene)
 // run the programs' own readers and writers in this test.
 #include <gtest/gtest.h>
@@ -72,7 +75,7 @@ std::vector<Row> rows() {
     }
     if (f.size() != 6) continue;
     Row row{f[0], f[1], std::stoi(f[2]), std::stoi(f[3]), f[4], {}};
-    std::istringstream ops(row.kind == "none" ? std::string() : f[5]);
+    std::istringstream ops(row.kind == "none" || row.kind == "axes" ? std::string() : f[5]);
     for (std::string op; std::getline(ops, op, ';');) row.ops.push_back(op);
     r.push_back(row);
   }
@@ -189,6 +192,26 @@ std::string fault_of_refusal(const std::string& text, const Row& row) {
   return {};
 }
 
+// What a road that takes a symbol with a cell shows of a rhombohedral
+// symbol that names the other axes than the cell's: no group, and the
+// library readers' reason, the symbol named (in the case the road writes it).
+std::string fault_of_axes_refusal(const std::string& text, const Row& row) {
+  static const std::regex mult(R"([Gg]eneral multiplicity\s*:\s*(\d+))");
+  if (std::smatch m; std::regex_search(text, m, mult)) return "a group of multiplicity " + m[1].str() + " is built";
+  const std::string hexagonal = "hexagonal axes (a = b, alpha = beta = 90, gamma = 120)";
+  const std::string rhombohedral = "rhombohedral axes (a = b = c, alpha = beta = gamma)";
+  const bool names_h = std::toupper(static_cast<unsigned char>(row.spelling.back())) == 'H';
+  const std::string why = "the space group " + row.spelling + " names " + (names_h ? hexagonal : rhombohedral) +
+                          " but the cell is on " + (names_h ? rhombohedral : hexagonal) +
+                          ": the symbol and the cell give two crystals";
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (upper(text).find(upper(why)) == std::string::npos) return "the refusal is not \"" + why + "\"";
+  return {};
+}
+
 // The library's group as a listing of all its operators.
 std::string listing_of(const cs::SPACE_GROUP_TYPE& g, const std::string& why) {
   if (!why.empty()) return "refused: " + why;
@@ -230,6 +253,7 @@ std::string qbf_text(const Row& row, const std::string& more = {}) {
 struct Road {
   const char* name;
   std::string (*run)(const Row&);
+  bool takes_cell = false;  // the symbol is read with a cell (the rows of kind "axes")
 };
 
 std::string by_library(const Row& row) {
@@ -288,7 +312,8 @@ Start console(const std::string& exe, std::vector<std::string> args, const std::
 }
 
 std::string by_tessor_typed(const Row& row) {
-  return program(console("bin/tessor", {}, "\nSPGR " + row.spelling + "\nSG_INFO ALL\nEND\n"), {}, "<screen>");
+  return program(console("bin/tessor", {}, "\nCELL " + row.cell + "\nSPGR " + row.spelling + "\nSG_INFO ALL\nEND\n"), {},
+                 "<screen>");
 }
 
 std::string by_tessor_qbf(const Row& row) {
@@ -298,6 +323,17 @@ std::string by_tessor_qbf(const Row& row) {
 std::string by_tessor_read_cif(const Row& row) {
   return program(console("bin/tessor", {}, "\nREAD_CIF road.cif\nSG_INFO ALL\nEND\n"), {{"road.cif", cif_text(row)}},
                  "<screen>");
+}
+
+std::string by_tessor_read_pcr(const Row& row) {
+  const std::string pcr =
+      "COMM road\n! lambda1  Lambda2    Ratio\n 0.71073  0.71073  0.0\n!Nat Dis Ang\n   1   0   0\n"
+      "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+      "O1     O      0.11230  0.22340  0.33450  0.50000  1.00000   0   0   0    0\n"
+      "                 0.00     0.00     0.00     0.00      0.00\n" +
+      row.spelling + "             <--Space group symbol\n!     a          b         c        alpha      beta       gamma\n  " +
+      row.cell + "\n";
+  return program(console("bin/tessor", {}, "\nREAD_PCR road.pcr\nSG_INFO ALL\nEND\n"), {{"road.pcr", pcr}}, "<screen>");
 }
 
 std::string by_tessor_red_cell(const Row& row) {
@@ -415,15 +451,21 @@ std::string by_jqx_read(const Row& row) { return by_jqx_scene(row, false); }
 std::string by_jqx_saved(const Row& row) { return by_jqx_scene(row, true); }
 
 const Road roads[] = {
-    {"Set_SpaceGroup", by_library},         {"the library's CIF reader", by_library_cif},
-    {"the library's QBF reader", by_library_qbf}, {"the calculator's SPGR", by_tessor_typed},
-    {"the calculator's QBF line", by_tessor_qbf}, {"the calculator's READ_CIF", by_tessor_read_cif},
-    {"the calculator's CELL file.red", by_tessor_red_cell}, {"Trimmel's SPGR", by_trimmel},
+    {"Set_SpaceGroup", by_library},
+    {"the library's CIF reader", by_library_cif, true},
+    {"the library's QBF reader", by_library_qbf, true},
+    {"the calculator's SPGR", by_tessor_typed, true},
+    {"the calculator's QBF line", by_tessor_qbf, true},
+    {"the calculator's READ_CIF", by_tessor_read_cif, true},
+    {"the calculator's READ_PCR", by_tessor_read_pcr, true},
+    {"the calculator's CELL file.red", by_tessor_red_cell, true},
+    {"Trimmel's SPGR", by_trimmel},
     {"Fennet's spgr", by_fennet},             {"Parvel's SPGR", by_parvel},
     {"Gavotte's spgr, saved and run by Fennet", by_gavotte_saved},
     {"the group of Gavotte's map", by_gavotte_map},
     {"Gavotte's save after the map, run by Fennet", by_gavotte_saved_after_map},
-    {"JqxStudio's SPACEG", by_jqx_read},   {"JqxStudio's scene saved and read again", by_jqx_saved},
+    {"JqxStudio's SPACEG", by_jqx_read, true},
+    {"JqxStudio's scene saved and read again", by_jqx_saved, true},
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << "'" << row.spelling << "'"; }
@@ -433,9 +475,12 @@ class SymbolRoads : public ::testing::TestWithParam<Row> {};
 TEST_P(SymbolRoads, EveryRoadBuildsTheGroupOfCctbx) {
   const Row& row = GetParam();
   for (const Road& road : roads) {
+    if (row.kind == "axes" && !road.takes_cell) continue;
     SCOPED_TRACE(road.name);
     const std::string shown = road.run(row);
-    const std::string fault = row.kind == "none" ? fault_of_refusal(shown, row) : fault_of_listing(shown, row);
+    const std::string fault = row.kind == "none"   ? fault_of_refusal(shown, row)
+                              : row.kind == "axes" ? fault_of_axes_refusal(shown, row)
+                                                   : fault_of_listing(shown, row);
     EXPECT_TRUE(fault.empty()) << "'" << row.spelling << "' on " << road.name << ": " << fault << "\n"
                                << shown.substr(0, 3000);
   }

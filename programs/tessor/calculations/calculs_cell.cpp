@@ -29,8 +29,6 @@ using BRTL_Math_General::cosd_sp;
 using BRTL_Math_General::sind_sp;
 float cosd(float a) { return cosd_sp(a); }
 float sind(float a) { return sind_sp(a); }
-// The arc cosine taken in double precision: 180 - 103.5 stays 76.5.
-float acosd(float x) { return static_cast<float>(BRTL_Math_General::acosd_dp(x)); }
 
 const char* const direct_label[6] = {"                 .     a = ", "                 .     b = ",
                                      "                 .     c = ", "                 .  alfa = ",
@@ -67,16 +65,24 @@ EsdText esd_string(int item) {
   return t;
 }
 
+// The terms of the angles formed without cancellation (a thin cell keeps
+// its volume, its reciprocal angles and its Cartesian frame).
+using AngleTerms = BRTL_Crystal_Metrics::CellAngleTerms;
+AngleTerms angle_terms(const brtl::Vec3f& ang) { return BRTL_Crystal_Metrics::cell_angle_terms(ang); }
+
 }  // namespace
 
 void ORTHOG(const brtl::Vec3f& len, const brtl::Vec3f& ang, brtl::Mat3f& m) {
-  float ca = cosd(ang[0]), cb = cosd(ang[1]), cg = cosd(ang[2]);
-  float sa = sind(ang[0]), sb = sind(ang[1]);
-  float cgs = (ca * cb - cg) / (sa * sb);
-  float sgs = std::sqrt(std::max(0.0f, 1.0f - cgs * cgs));
+  float ca = cosd(ang[0]), cb = cosd(ang[1]);
+  float sa = sind(ang[0]);
+  // sin beta cos gamma* and sin beta sin gamma*.
+  const AngleTerms t = angle_terms(ang);
+  const double sin_a = BRTL_Math_General::sind_dp(ang[0]);
+  const double sb_cgs = sin_a != 0.0 ? t.cos_products[2] / sin_a : 0.0;
+  const double sb_sgs = sin_a != 0.0 ? std::sqrt(std::max(0.0, t.radicand)) / sin_a : 0.0;
   m = {};
-  m[0][0] = len[0] * sb * sgs;
-  m[1][0] = -len[0] * sb * cgs;
+  m[0][0] = static_cast<float>(len[0] * sb_sgs);
+  m[1][0] = static_cast<float>(-len[0] * sb_cgs);
   m[2][0] = len[0] * cb;
   m[1][1] = len[1] * sa;
   m[2][1] = len[1] * ca;
@@ -128,20 +134,22 @@ struct CellMetrics {
 
 CellMetrics cell_metrics(const brtl::Vec3f& len, const brtl::Vec3f& ang) {
   CellMetrics r;
-  float ca = cosd(ang[0]), cb = cosd(ang[1]), cg = cosd(ang[2]);
-  float sa = sind(ang[0]), sb = sind(ang[1]), sg = sind(ang[2]);
   // A cell whose angles cannot close (radicand not positive) has no volume;
   // it is refused as a bad cell rather than turned into another lattice.
-  float radicand = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  if (!(radicand > 0.0f) || !(len[0] > 0.0f) || !(len[1] > 0.0f) || !(len[2] > 0.0f)) return r;
-  const float v = len[0] * len[1] * len[2] * std::sqrt(radicand);
-  r.volume = v;
-  r.reciprocal[0] = len[1] * len[2] * sa / v;
-  r.reciprocal[1] = len[0] * len[2] * sb / v;
-  r.reciprocal[2] = len[0] * len[1] * sg / v;
-  r.reciprocal[3] = acosd((cb * cg - ca) / (sb * sg));
-  r.reciprocal[4] = acosd((ca * cg - cb) / (sa * sg));
-  r.reciprocal[5] = acosd((ca * cb - cg) / (sa * sb));
+  // The radicand and the reciprocal angles are formed without cancellation
+  // (angle_terms).
+  const AngleTerms t = angle_terms(ang);
+  if (!(t.radicand > 0.0) || !(len[0] > 0.0f) || !(len[1] > 0.0f) || !(len[2] > 0.0f)) return r;
+  const double root = std::sqrt(t.radicand);
+  const double v = double(len[0]) * len[1] * len[2] * root;
+  if (!(v > 0.0) || !std::isfinite(v)) return r;
+  r.volume = static_cast<float>(v);
+  for (std::size_t i = 0; i < 3; ++i) {
+    // a* = b c sin alpha / V = sin alpha / (a root); tan alpha* = root /
+    // (cos beta cos gamma - cos alpha), both over sin beta sin gamma.
+    r.reciprocal[i] = static_cast<float>(BRTL_Math_General::sind_dp(ang[i]) / (double(len[i]) * root));
+    r.reciprocal[i + 3] = static_cast<float>(BRTL_Math_General::atan2d_dp(root, t.cos_products[i]));
+  }
   // The Cartesian matrices of the direct and of the reciprocal cell must
   // not be singular; their determinants (V and 1/V) are judged relative to
   // the lengths of their columns, so that the scale of the cell plays no
@@ -281,11 +289,11 @@ void CALCUL_CELL_STAR() {
   reciprocal_cell[0] = len[1] * len[2] * sind(ang[0]) / v;
   reciprocal_cell[1] = len[0] * len[2] * sind(ang[1]) / v;
   reciprocal_cell[2] = len[0] * len[1] * sind(ang[2]) / v;
-  float ca = cosd(ang[0]), cb = cosd(ang[1]), cg = cosd(ang[2]);
-  float sa = sind(ang[0]), sb = sind(ang[1]), sg = sind(ang[2]);
-  reciprocal_cell[3] = (cb * cg - ca) / (sb * sg);
-  reciprocal_cell[4] = (cg * ca - cb) / (sg * sa);
-  reciprocal_cell[5] = (cb * ca - cg) / (sb * sa);
+  // The cosines of the reciprocal angles.
+  const AngleTerms t = angle_terms(ang);
+  for (std::size_t i = 0; i < 3; ++i)
+    reciprocal_cell[i + 3] = static_cast<float>(t.cos_products[i] / (BRTL_Math_General::sind_dp(ang[(i + 1) % 3]) *
+                                                                     BRTL_Math_General::sind_dp(ang[(i + 2) % 3])));
 }
 
 void CALCUL_Q_D_STL(const brtl::Vec3f& hkl, float& q, float& d, float& stl) {

@@ -284,6 +284,13 @@ void WRITE_SYMM_OP_REDUCED_SET() {
   if (ON_SCREEN) WRITE_INFO("");
 }
 
+std::string written_group_symbol() {
+  const std::string given(brtl::trim(SPG_SYMBOL.view()));
+  const std::string_view hall = brtl::trim(SPG.Hall_Symbol.view());
+  if (!hall.empty() && brtl::upper(given) == brtl::upper(hall)) return cs::hall_symbol_in_notation_case(given);
+  return given;
+}
+
 // The job's operator list: every operator of the general position of SPG.
 void SET_JOB_OPERATORS() {
   int n = std::min<int>({SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()), MAX_SYMM_OPS});
@@ -313,9 +320,27 @@ void list_group(bool all) {
   else
     print_lines(unit_listing([&](int u) { cs::write_spacegroup(SPG, u); }));
 }
+
+// A symbol refused: the screen says why, and which group stays in force
+// (the group, its symbol and the operator list stay as they were).
+void refuse_symbol(const std::string& why) {
+  WRITE_INFO("");
+  WRITE_INFO(" >>> Erroneous space group !!!");
+  WRITE_INFO("     " + why);
+  WRITE_INFO(SPG.Number > 0 ? "     The space group " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
+                                  " given before stays in force."
+                            : "     No space group is in force.");
+  WRITE_INFO("");
+  if (SPG.Number > 0) {
+    SPG_SYMBOL = installed_symbol;
+  } else {
+    SPG_SYMBOL = "";
+    SPGR_KNOWN = false;
+  }
+}
 }  // namespace
 
-void SPACE_GROUP_INFO() {
+void SPACE_GROUP_INFO(const std::optional<std::array<float, 6>>& file_cell) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
   // A symbol SPGR gave is a group given once its group is built here; the
   // listing keywords that come here rebuild the group held and give none.
@@ -329,25 +354,26 @@ void SPACE_GROUP_INFO() {
   // it stays the job's group.
   if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
   const bool built = !symbol.empty() && symbol != "???";
-  // The SPGR line of a QBF file is read as the file's other readers read
-  // it: a plain R symbol takes the axes of the file's cell (a symbol typed
-  // or given in a keyword list keeps the table's hexagonal axes, said below).
-  if (built && keyword_source == KeywordSource::file && INPUT_QBF && CELL_KNOWN) {
+  // A rhombohedral symbol that names its axes (":H", ":R") on a cell of
+  // the other axes gives two crystals: refused on every road, in the words
+  // of the library's readers.  The SPGR line of a QBF file is read as the
+  // file's other readers read it: a plain R symbol takes the axes of the
+  // file's cell (a symbol typed or given in a keyword list keeps the
+  // table's hexagonal axes, said below).
+  std::optional<std::array<float, 6>> cell = file_cell;
+  if (!cell && CELL_KNOWN)
+    cell = {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+            UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]};
+  if (built && cell) {
     std::string on_cell = symbol;
-    const std::string why = cs::rhombohedral_symbol_on_cell(
-        on_cell, {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2], UNIT_CELL.angle[0], UNIT_CELL.angle[1],
-                  UNIT_CELL.angle[2]},
-        false);
+    const std::string why = cs::rhombohedral_symbol_on_cell(on_cell, *cell, false);
     if (!why.empty()) {
-      WRITE_INFO("");
-      WRITE_INFO(" >>> Erroneous space group !!!");
-      WRITE_INFO("     " + keyword_source_name + ", line " + std::to_string(keyword_source_line) + ": " + why);
-      WRITE_INFO("");
-      SPG_SYMBOL = "";
-      SPGR_KNOWN = false;
+      refuse_symbol(keyword_source == KeywordSource::file
+                        ? keyword_source_name + ", line " + std::to_string(keyword_source_line) + ": " + why
+                        : why);
       return;
     }
-    if (on_cell != symbol) {
+    if (on_cell != symbol && keyword_source == KeywordSource::file && INPUT_QBF) {
       if (ON_SCREEN) WRITE_INFO("  . The cell is on rhombohedral axes: " + symbol + " is read as " + on_cell);
       symbol = on_cell;
       SPG_SYMBOL = symbol;
@@ -367,24 +393,10 @@ void SPACE_GROUP_INFO() {
     return;
   }
   if (g->Number == 0) {
-    // The group, its symbol and the operator list stay as they were: the
-    // screen says why the symbol was refused and what stays.
     std::string why(brtl::trim(cs::err_symm_mess.view()));
     if (!built || !cs::err_symm || why.empty())
       why = "'" + brtl::bounds::shown_word(symbol) + "' names no space group of the table";
-    WRITE_INFO("");
-    WRITE_INFO(" >>> Erroneous space group !!!");
-    WRITE_INFO("     " + why);
-    WRITE_INFO(SPG.Number > 0 ? "     The space group " + std::string(brtl::trim(SPG.HM_Symbol.view())) +
-                                    " given before stays in force."
-                              : "     No space group is in force.");
-    WRITE_INFO("");
-    if (SPG.Number > 0) {
-      SPG_SYMBOL = installed_symbol;
-    } else {
-      SPG_SYMBOL = "";
-      SPGR_KNOWN = false;
-    }
+    refuse_symbol(why);
     return;
   }
   SPG = *g;
@@ -394,10 +406,7 @@ void SPACE_GROUP_INFO() {
   // the table's first entry: where the cell given is on rhombohedral axes
   // the screen says so, and which symbol gives the group on them.
   const std::string hm_read(brtl::trim(SPG.HM_Symbol.view()));
-  if (const std::string on_axes = CELL_KNOWN ? cs::rhombohedral_axes_symbol(
-                                                   SPG, {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
-                                                         UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]})
-                                             : std::string();
+  if (const std::string on_axes = cell ? cs::rhombohedral_axes_symbol(SPG, *cell) : std::string();
       !on_axes.empty()) {
     WRITE_INFO("");
     WRITE_INFO("  ! The cell is on rhombohedral axes: " + hm_read + " is the group on hexagonal axes;");

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,7 +172,15 @@ void get_MOVE_string(std::string& text);
 // table numbers, such as a matrix leaves).
 bool SPACE_GROUP_DEFINED();
 bool STRUCTURE_HAS_SPACE_GROUP();
-void SPACE_GROUP_INFO();
+// The group of SPG_SYMBOL installed and listed.  A rhombohedral symbol is
+// judged against the cell held, or `file_cell` where a file's group line
+// comes before its cell (a PCR file): one that names the other axes is
+// refused.
+void SPACE_GROUP_INFO(const std::optional<std::array<float, 6>>& file_cell = std::nullopt);
+// The symbol the written files name the group by: the one given
+// (SPG_SYMBOL), in the Hall notation's case where it is the group's Hall
+// symbol ("-P 2YBC (0 0 3)" read from a QBF job is written "-P 2ybc (0 0 3)").
+std::string written_group_symbol();
 // The job's operator list (the texts and matrices) made from SPG.
 void SET_JOB_OPERATORS();
 void WRITE_SYMM_OP_REDUCED_SET();

@@ -1,7 +1,9 @@
 // The reflection file in the new cell: the reflections held are written with
 // their new indices, split by integral and non-integral new indices when
 // the matrix has fractions, and the new file is read back as the job's
-// reflection file.
+// reflection file.  Each file of the SHELX layout ends with its end line
+// (h = k = l = 0), as the input did: a reader takes one without it for a
+// file cut short.
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -112,8 +114,11 @@ bool TRANSF_HKL_FILE() {
       if (b_ini2.size() >= block_size) flush_block(o_ini2, b_ini2);
     }
   }
+  hkl_line(b_out, 0, 0, 0, 0.0f, 0.0f, 0);
   flush_block(out, b_out);
   if (split) {
+    hkl_line(b_ini1, 0, 0, 0, 0.0f, 0.0f, 0);
+    hkl_line(b_ini2, 0, 0, 0, 0.0f, 0.0f, 0);
     flush_block(o_ini1, b_ini1);
     flush_block(o_new2, b_new2);
     flush_block(o_ini2, b_ini2);

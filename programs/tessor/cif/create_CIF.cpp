@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "help/tessor_help.h"
@@ -26,6 +27,7 @@ namespace tessor {
 
 namespace {
 
+namespace cs = BRTL_Crystallographic_Symmetry;
 using brtl::fmt::edit_f;
 using brtl::fmt::edit_i;
 
@@ -100,11 +102,12 @@ void space_group() {
   if (SPG.Number != 0) {
     item("_space_group_crystal_system", 41, brtl::lower(t(SPG.Crystal_System.view())));
     quoted("_space_group_name_H-M_alt", 41, SPG.HM_Symbol.view());
-    quoted("_space_group_name_Hall", 41, SPG.Hall_Symbol.view());
+    quoted("_space_group_name_Hall", 41, cs::hall_symbol_in_notation_case(t(SPG.Hall_Symbol.view())));
     number("_space_group_IT_number", 41, edit_i(SPG.Number, 3));
   } else {
     // A setting no table names may have a Hall symbol of its own.
-    const std::string hall = group_has_operators() ? t(SPG.Hall_Symbol.view()) : std::string();
+    const std::string hall =
+        group_has_operators() ? cs::hall_symbol_in_notation_case(t(SPG.Hall_Symbol.view())) : std::string();
     for (std::string_view n : {"_space_group_crystal_system", "_space_group_name_H-M_alt", "_space_group_name_Hall",
                                "_space_group_IT_number"})
       if (n == "_space_group_name_Hall" && !hall.empty())
@@ -126,7 +129,7 @@ void space_group_pymol() {
   if (SPG.Number != 0) {
     item("_symmetry_cell_setting", 41, SPG.Crystal_System.view());
     quoted("_symmetry_space_group_name_H-M", 40, SPG.HM_Symbol.view());
-    quoted("_symmetry_space_group_name_Hall", 40, SPG.Hall_Symbol.view());
+    quoted("_symmetry_space_group_name_Hall", 40, cs::hall_symbol_in_notation_case(t(SPG.Hall_Symbol.view())));
     number("_symmetry_Int_Tables_number", 41, edit_i(SPG.Number, 3));
   } else {
     for (std::string_view n : {"_symmetry_cell_setting", "_symmetry_space_group_name_H-M",

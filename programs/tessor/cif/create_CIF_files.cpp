@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -310,7 +311,8 @@ void CREATE_STRUCT_CIF() {
   CIF_OUT("_chemical_compound_source              'synthesis as described'");
   // Without a space group the values are unknown, not blank or 0.
   line("_symmetry_cell_setting", SPG.Crystal_System.view());
-  const std::string hm = t(SPG.HM_Symbol.view()), hall = t(SPG.Hall_Symbol.view());
+  const std::string hm = t(SPG.HM_Symbol.view()),
+                    hall = BRTL_Crystallographic_Symmetry::hall_symbol_in_notation_case(t(SPG.Hall_Symbol.view()));
   CIF_OUT("_symmetry_space_group_name_H-M        " + (hm.empty() ? std::string("?") : "'" + hm + "'"));
   CIF_OUT("_symmetry_space_group_name_Hall       " + (hall.empty() ? std::string("?") : "'" + hall + "'"));
   field("_symmetry_Int_Tables_number", SPG.Number != 0 ? edit_i(SPG.Number, 3) : "?");

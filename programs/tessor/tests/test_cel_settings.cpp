@@ -6,7 +6,11 @@
 // operators of the reference setting (tools/make_cel_setting_oracle.py).
 // A default setting goes on being written and reads back as it was; the
 // reader takes every atom line of a file without its count, and refuses a
-// setting written after the number.
+// setting written after the number.  A group of the tables typed by a Hall
+// symbol at another origin has no number: it is refused for both with the
+// change too, and the CIF, PCR, QBF and QOD files name it by its Hall
+// symbol in the notation's case, which gemmi and iotbx read as cctbx's
+// group (tools/cif_group_readers.py).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_system.h"
 #include "brtl_test_run.h"
 #include "tessor_test_util.h"
 
@@ -217,6 +222,8 @@ const std::vector<Case> cases = {
                                 "ATOM Al1 Al 0.625 0.625 0.625;ATOM O1 O 0.387 0.387 0.387", ""},
     {"si_1", "F d -3 m :1", "READ_CIF s.cif", "cod_Si.cif"},
     {"thpp", "P 1 21/n 1", "READ_CIF s.cif", "thpp.cif"},
+    {"hall_shifted", "Hall: -P 2ybc (0 0 3)",
+     "CELL 5 6 7 90 100 90;SPGR -P 2ybc (0 0 3);ATOM Fe1 Fe 0.1123 0.2311 0.3719 0.9", ""},
 };
 
 // The current folder while the object lives: the case's own, made here.
@@ -250,9 +257,13 @@ TEST_F(CelSettings, ASettingTheNumberDoesNotNameIsRefusedWithTheChangeToIt) {
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_FALSE(cel);
     EXPECT_FALSE(ace);
+    // A group the Hall symbol gives at another origin has no number of its own.
+    const bool numbered = std::string(c.setting).rfind("Hall: ", 0) != 0;
     for (const std::string kind : {"CEL", "ACE"}) {
-      const std::string refusal = ", the one its number " + std::to_string(s.number) + " names, and a\n    " + kind +
-                                  " file holds a number : CREATE_" + kind + " can not be performed !\n";
+      const std::string refusal = (numbered ? ", the one its number " + std::to_string(s.number) + " names"
+                                            : std::string("has no number, in a setting no table holds")) +
+                                  ", and a\n    " + kind + " file holds a number : CREATE_" + kind +
+                                  " can not be performed !\n";
       const std::size_t at = r.screen.find(refusal);
       ASSERT_NE(at, std::string::npos) << r.screen;
       EXPECT_NE(r.screen.rfind("    The space group ", at), std::string::npos);
@@ -354,4 +365,109 @@ TEST_F(CelSettings, ASettingAfterTheNumberIsRefusedAtItsLine) {
   EXPECT_EQ(tessor_test::read_file("W.CEL"),
             "CELL     4.0000    4.0000    4.0000   90.0000   90.0000   90.0000\r\n"
             "FE1   26   0.00000   0.00000   0.00000   1.00000   0.20000\r\nrgnr 221\r\n");
+}
+
+namespace {
+
+// The operators of each reading of tools/cif_group_readers.py ("refused"
+// and its reason for one that fails), and the group items it read.
+struct Readings {
+  std::map<std::string, std::vector<Op>> ops;
+  std::map<std::string, std::string> refused, items;
+};
+
+Readings readings_of(const std::string& text) {
+  Readings r;
+  std::istringstream in(text);
+  std::string reader;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("reader ", 0) == 0) {
+      reader = l.substr(7);
+      r.ops[reader];
+    } else if (l.rfind("refused ", 0) == 0) {
+      r.refused[reader] = l.substr(8);
+    } else if (l.rfind("item ", 0) == 0) {
+      const std::size_t blank = l.find(' ', 5);
+      r.items[l.substr(5, blank - 5)] = blank == std::string::npos ? std::string() : l.substr(blank + 1);
+    } else if (l != "end" && !reader.empty()) {
+      std::istringstream w(l);
+      Op op;
+      for (auto& row : op.r)
+        for (double& v : row) w >> v;
+      for (double& v : op.t) {
+        w >> v;
+        v /= 24;
+      }
+      r.ops[reader].push_back(op);
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+// The Hall symbol of a group at another origin, typed in any case or read
+// from a QBF job (whose lines are read in upper case): the CIF keeps '?'
+// for the number and the Hermann-Mauguin symbol (a reader that took the
+// group from a number would build it c/4 away) and gives the Hall symbol in
+// the notation's case, which gemmi's Hall reader takes (it refuses "2YBC"),
+// as it takes the operator loop, and iotbx builds the same group: cctbx's.
+// The PCR, QBF and QOD files name the group by the same symbol.
+TEST_F(CelSettings, AShiftedHallSymbolIsWrittenInItsNotationsCase) {
+  const Setting& s = oracle().at("Hall: -P 2ybc (0 0 3)");
+  const std::string structure = "CELL 5 6 7 90 100 90\nSPGR {}\nATOM Fe1 Fe 0.1123 0.2311 0.3719 0.9\n";
+  const std::string writers = "CREATE_CIF FILE=w.cif;CREATE_PCR FILE=w.pcr;CREATE_QBF FILE=w;CREATE_QOD FILE=w.qod;";
+  const struct {
+    const char* name;
+    const char* symbol;
+    bool qbf;  // given in a QBF job, or typed
+  } roads[] = {{"typed", "-P 2ybc (0 0 3)", false},
+               {"typed_in_other_cases", "-p 2YBC (0 0 3)", false},
+               {"qbf_job", "-P 2ybc (0 0 3)", true}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    fs::create_directory(road.name);
+    const fs::path back = fs::current_path();
+    fs::current_path(road.name);
+    std::string job = structure;
+    job.replace(job.find("{}"), 2, road.symbol);
+    brtl_test::RunOutput r;
+    if (road.qbf) {
+      std::string lines = job + writers;
+      for (char& ch : lines)
+        if (ch == ';') ch = '\n';
+      tessor_test::write_file("job.qbf", lines);
+      r = tessor_test::run_tessor({"job.qbf"});
+    } else {
+      std::string typed = job;
+      for (char& ch : typed)
+        if (ch == '\n') ch = ';';
+      r = tessor_test::run_tessor({";" + typed + writers});
+    }
+    const auto text = [](const char* a, const char* b) {
+      return tessor_test::read_file(fs::exists(a) ? a : b);
+    };
+    const std::string cif = text("W.CIF", "w.cif"), pcr = text("W.PCR", "w.pcr"), qbf = text("W.QBF", "w.qbf"),
+                      qod = text("W.QOD", "w.qod");
+    fs::current_path(back);
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(cif.find("_space_group_name_Hall                   '-P 2ybc (0 0 3)'"), std::string::npos) << cif;
+    EXPECT_NE(pcr.find("\n-P 2ybc (0 0 3)             <--Space group symbol"), std::string::npos) << pcr;
+    EXPECT_NE(qbf.find("\nSPGR -P 2ybc (0 0 3)\n"), std::string::npos) << qbf;
+    EXPECT_NE(qod.find("\nSPACEG  -P 2ybc (0 0 3)\n"), std::string::npos) << qod;
+    const std::string written = (fs::path(road.name) / "w.cif").string();
+    tessor_test::write_file(written, cif);
+    const auto run = brtl::sys::run_program(
+        {"/usr/bin/python3", std::string(BRTL_SOURCE_ROOT) + "/tools/cif_group_readers.py", written}, "readers.txt");
+    const std::string said = tessor_test::read_file("readers.txt");
+    if (run.exit_status != 0) GTEST_SKIP() << "python3-gemmi or python3-cctbx is not available: " << said;
+    const Readings got = readings_of(said);
+    for (const char* reader : {"gemmi_hall", "gemmi_loop", "iotbx"}) {
+      SCOPED_TRACE(reader);
+      EXPECT_EQ(got.refused.count(reader), 0u) << said;
+      EXPECT_EQ(keys(got.ops.count(reader) ? got.ops.at(reader) : std::vector<Op>{}), keys(s.ops)) << said;
+    }
+    EXPECT_EQ(got.items.count("_space_group_IT_number") ? got.items.at("_space_group_IT_number") : "", "'?'");
+    EXPECT_EQ(got.items.count("_space_group_name_H-M_alt") ? got.items.at("_space_group_name_H-M_alt") : "", "'?'");
+  }
 }

@@ -5,7 +5,10 @@
 // with the reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -337,4 +340,63 @@ TEST_F(SettingChanges, AMatrixWordThatIsNoNumberRefusesTheLine) {
             r.screen.find("Transformation matrix for metrics", r.screen.find("MATRIX 0 1 0 1 0 0 0 0 1 7 8")))
       << r.screen;
   EXPECT_NE(r.screen.find("  ! MATRIX takes 9 numbers; ignored: 7 8 !"), std::string::npos) << r.screen;
+}
+
+namespace {
+
+// The value of a listing line "<label> = <value>" at or after `from`.
+double listed(const std::string& screen, const std::string& label, std::size_t from = 0) {
+  const std::size_t at = screen.find(label, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(screen.substr(at + label.size()));
+}
+
+}  // namespace
+
+// Corundum with c = 1000 A turned to rhombohedral axes: a thin cell (a =
+// 333.34467, alpha = 0.81781 degrees) that has a volume.  Its CIF read back
+// was a cell of no volume (the volume check formed in single precision,
+// 1 - cos^2 ... at 0.818 degrees, lost in rounding) and its reciprocal
+// angles came out hundredths of a degree off: read back, the cell listed,
+// direct and reciprocal, is cctbx's (data/setting_changes/thin_corundum_cctbx.txt).
+TEST_F(SettingChanges, AThinCellReadBackKeepsItsVolumeAndReciprocalCell) {
+  std::string cif = tessor_test::read_file(setting_data + "corundum.cif");
+  const std::size_t c = cif.find("_cell_length_c                    12.991");
+  ASSERT_NE(c, std::string::npos);
+  cif.replace(cif.find("12.991", c), 6, "1000");
+  tessor_test::write_file("thin.cif", cif);
+  const auto turned = tessor_test::run_tessor(
+      {";READ_CIF thin.cif;MATRIX 2/3 1/3 1/3 -1/3 1/3 1/3 -1/3 -2/3 1/3;CREATE_CIF FILE=out.cif;"});
+  EXPECT_EQ(turned.status, 0) << turned.screen;
+  // The fixture's cell is the one written.
+  std::istringstream oracle(tessor_test::read_file(setting_data + "thin_corundum_cctbx.txt"));
+  std::map<std::string, std::vector<double>> want;
+  for (std::string l; std::getline(oracle, l);) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream w(l);
+    std::string key;
+    w >> key;
+    for (double v; w >> v;) want[key].push_back(v);
+  }
+  ASSERT_EQ(want["cell"].size(), 6u);
+  ASSERT_EQ(want["reciprocal"].size(), 6u);
+  const std::string written_cif = tessor_test::read_file(fs::exists("OUT.CIF") ? "OUT.CIF" : "out.cif");
+  const char* items[] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                         "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_DOUBLE_EQ(listed(written_cif, std::string(items[i]) + " "), want["cell"][i]) << items[i] << "\n" << written_cif;
+
+  const auto r = tessor_test::run_tessor({";READ_CIF " + std::string(fs::exists("OUT.CIF") ? "OUT.CIF" : "out.cif") +
+                                          ";WRITE_CELL;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("the file is not read"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Bad cell parameters"), std::string::npos) << r.screen;
+  const std::size_t from = r.screen.find("Direct cell parameters");
+  ASSERT_NE(from, std::string::npos) << r.screen;
+  // Within the digits listed (and single precision): the volume to 3
+  // decimals, the reciprocal lengths and angles to 5.
+  EXPECT_NEAR(listed(r.screen, "unit cell volume = ", from), want["volume"][0], 2e-3) << r.screen;
+  const char* recip[] = {".     a* = ", ".     b* = ", ".     c* = ", ".  alfa* = ", ".  beta* = ", ". gamma* = "};
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_NEAR(listed(r.screen, recip[i], from), want["reciprocal"][i], 2e-5) << recip[i] << "\n" << r.screen;
 }

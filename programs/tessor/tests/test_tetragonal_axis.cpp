@@ -150,8 +150,16 @@ TEST_F(TetraAxis, FourFoldAxisChoosesTheSettingAndKeepsItsFile) {
     EXPECT_TRUE(fs::exists(c.file));
     EXPECT_FALSE(fs::exists(stem + "_trans.HKL"));
     EXPECT_FALSE(fs::exists(stem + "_trans_trans.HKL"));
-    // The kept file holds the whole list (7^3 - 1 reflections).
-    EXPECT_EQ(tessor_test::lines_of(read_file(kept)).size(), 342u);
+    // The kept file holds the whole list (7^3 - 1 reflections): the file
+    // read for abc, a turned file, which ends with its end line, otherwise.
+    auto kept_lines = tessor_test::lines_of(read_file(kept));
+    const bool turned = std::string(c.setting) != "abc";
+    ASSERT_FALSE(kept_lines.empty());
+    if (turned) {
+      EXPECT_EQ(kept_lines.back(), "   0   0   0    0.00    0.00   0");
+      kept_lines.pop_back();
+    }
+    EXPECT_EQ(kept_lines.size(), 342u);
     // The job holds the winner's list: the moved indices carry the
     // intensity of 1 2 3 of the file read.
     char F[16];

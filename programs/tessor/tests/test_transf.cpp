@@ -414,17 +414,20 @@ const char* const three_reflections =
     "   1   1   3   20.00    1.50   2\n";
 
 TEST_F(Transf, ReflectionFileInTheNewCellReadBack) {
+  // The files of the SHELX layout end with their end line, as the input.
+  const std::string end = "   0   0   0    0.00    0.00   0\n";
   const struct {
     std::string matrix;
     std::map<std::string, std::string> files;  // every file written beside the input, with its text
   } cases[] = {
       {"MAT B C A",
        {{"d/x_trans.HKL",
-         "   0   0   1  100.00    2.00   1\n   2   1   2   50.00    1.00   1\n   1   3   1   20.00    1.50   2\n"}}},
+         "   0   0   1  100.00    2.00   1\n   2   1   2   50.00    1.00   1\n   1   3   1   20.00    1.50   2\n" +
+             end}}},
       {"MAT 1/2 0 0 0 1 0 0 0 1",
-       {{"d/x_trans.HKL", "   1   2   1   50.00    1.00   1\n"},
-        {"d/x_ini_1.HKL", "   2   2   1   50.00    1.00   1\n"},
-        {"d/x_ini_2.HKL", "   1   0   0  100.00    2.00   1\n   1   1   3   20.00    1.50   2\n"},
+       {{"d/x_trans.HKL", "   1   2   1   50.00    1.00   1\n" + end},
+        {"d/x_ini_1.HKL", "   2   2   1   50.00    1.00   1\n" + end},
+        {"d/x_ini_2.HKL", "   1   0   0  100.00    2.00   1\n   1   1   3   20.00    1.50   2\n" + end},
         {"d/x_new_2.HKL",
          "   0.500   0.000   0.000   100.00    2.00   1\n"
          "   1.000   2.000   1.000    50.00    1.00   1\n"
@@ -452,7 +455,7 @@ TEST_F(Transf, ReflectionFileInTheNewCellReadBack) {
     // The new file is the job's reflection file, read at once.
     EXPECT_EQ(std::string(brtl::trim(HKL_file_name.view())), "d/x_trans.HKL");
     EXPECT_EQ(n_ref, static_cast<int>(std::count(c.files.at("d/x_trans.HKL").begin(),
-                                                 c.files.at("d/x_trans.HKL").end(), '\n')));
+                                                 c.files.at("d/x_trans.HKL").end(), '\n')) - 1);
     EXPECT_FALSE(std::filesystem::exists("x_trans.HKL"));  // nothing in the current folder
   }
 }
