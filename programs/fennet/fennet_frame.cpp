@@ -201,6 +201,7 @@ void Open_Files() {
   // file has named the other inputs (an old file of its name stays until
   // then, so that a reflection file given as the listing's name is refused
   // whole).  The control file itself is never replaced by it.
+  job.Listing_Was = U::file_exists(job.Output_File.view());
   if (U::open(lun_out, job.Output_File.view(),
               {.status = U::Status::Replace, .action = U::Action::Write, .listing = true, .watched = true,
                .inputs_follow = true}) != U::io_ok) {
@@ -250,9 +251,13 @@ void run_chain() {
   Read_Reflections();
   if (job.Err_Flag) return;
   if (job.MEM_Mode) {
+    // The density file is the map itself: one that fails is a map that
+    // could not be had.
+    job.Inputs_Read = true;
     Read_MEM_Density();
     U::inputs_named();
   } else {
+    job.Inputs_Read = true;
     U::inputs_named();
     Calculate_Density();
   }
@@ -281,6 +286,14 @@ void write_exports() {
   // the control file, or a file the control file names to be read) writes
   // nothing: every file stays as it was.
   if (job.Refused) return;
+  // A run that ended before it had read its inputs (no control file of the
+  // name, a reflection file that is not there, a value of the control file
+  // refused) has no crystal to export: what a run before wrote stays.
+  if (!job.Inputs_Read) {
+    M::Show_Info_Message("The run ended in error before its inputs were read: no export is written (those of a run "
+                         "before are kept)");
+    return;
+  }
   for (const auto* input : {&job.Hkl_File, &job.Atom_File})
     if (job.Err_Flag && !input->trimmed().empty() && !U::replaced_by_output(input->view()).empty()) return;
   if (job.Map_Failed) {
@@ -330,6 +343,13 @@ int fennet_main(int argc, char** argv) {
   Release_Arrays();
   job.Cpu_End = processor_time();
   Write_End_Block(listing_unit());
+  // A wrong name (a file the control file names that is not there) leaves
+  // the listing of the run before whole: the screen has said what went
+  // wrong.
+  if (!job.Inputs_Read && job.Input_Missing && job.Listing_Was && listing_unit()) {
+    U::discard(lun_out);
+    M::Show_Info_Message("The listing " + std::string(job.Output_File.trimmed()) + " of the run before is kept");
+  }
   Close_Files();
   U::flush_all();
   return job.Err_Flag ? 1 : 0;
