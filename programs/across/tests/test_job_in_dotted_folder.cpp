@@ -5,7 +5,10 @@
 // named in its own folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,5 +127,117 @@ INSTANTIATE_TEST_SUITE_P(Programs, JobInDottedFolder,
                          [](const ::testing::TestParamInfo<std::tuple<Program, Road>>& i) {
                            return std::string(std::get<0>(i.param).id) + "_" + std::get<1>(i.param).id;
                          });
+
+
+// The names as the user gives them, in one folder: an input named with two
+// points in lower case, the same in upper case, and an output named with
+// FILE=Mixed where the program takes it.  Every output is named from the
+// input's whole stem (less the extension its last point starts), in the
+// case typed.
+struct GivenName {
+  const char* id;
+  const char* exe;
+  std::vector<std::pair<std::string, std::string>> files;  // name -> a file below the source root
+  std::vector<std::string> args;
+  std::string typed;
+  std::vector<std::string> made;  // every file the run writes
+};
+
+void PrintTo(const GivenName& g, std::ostream* os) { *os << g.id; }
+
+const std::string rutile_cif = "programs/fennet/tests/data/TiO2_rutile.cif";
+const std::string rutile_sat = "programs/ostrum/tests/data/rutile_half.sat";
+
+const GivenName given_names[] = {
+    {"tessor_lower", "programs/tessor/tessor", {{"a.b.cif", rutile_cif}}, {";READ_CIF a.b.cif;CREATE_CEL;CREATE_PCR;"},
+     "", {"a.b_cif.CEL", "a.b_CIF.PCR", "tessor.log"}},
+    {"tessor_upper", "programs/tessor/tessor", {{"A.B.CIF", rutile_cif}}, {";READ_CIF A.B.CIF;CREATE_CEL;CREATE_PCR;"},
+     "", {"A.B_cif.CEL", "A.B_CIF.PCR", "tessor.log"}},
+    {"tessor_file_mixed", "programs/tessor/tessor", {{"a.b.cif", rutile_cif}},
+     {";READ_CIF a.b.cif;CREATE_CEL FILE=Mixed;CREATE_PCR FILE=Mixed;"}, "", {"Mixed.CEL", "Mixed.PCR", "tessor.log"}},
+    {"ostrum_lower", "programs/ostrum/ostrum", {{"a.b.sat", rutile_sat}}, {"a.b.sat"}, "\n", {"a.b.kup"}},
+    {"ostrum_upper", "programs/ostrum/ostrum", {{"A.B.SAT", rutile_sat}}, {"A.B.SAT"}, "\n", {"A.B.kup"}},
+};
+
+class NamesAsGiven : public ::testing::TestWithParam<GivenName> {};
+
+TEST_P(NamesAsGiven, NameEveryOutputFromTheWholeStemInTheCaseTyped) {
+  const GivenName& g = GetParam();
+  const fs::path run = fresh_run_folder();
+  for (const auto& [name, from] : g.files) brtl_test::write_file((run / name).string(), source(from));
+  const Outcome o = run_in(run, {g.exe, g.args, g.typed}, [](const std::string&, const fs::path&) { return false; });
+  EXPECT_EQ(o.status, 0) << o.texts.at("<screen>");
+  std::set<std::string> made;
+  for (const auto& e : fs::directory_iterator(run)) {
+    const std::string n = e.path().filename().string();
+    if (n != "home" && std::none_of(g.files.begin(), g.files.end(), [&](const auto& f) { return f.first == n; }))
+      made.insert(n);
+  }
+  EXPECT_EQ(made, std::set<std::string>(g.made.begin(), g.made.end())) << o.texts.at("<screen>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, NamesAsGiven, ::testing::ValuesIn(given_names),
+                         [](const ::testing::TestParamInfo<GivenName>& i) { return std::string(i.param.id); });
+
+// A run given a wrong name (no file of it) after a run that worked, in one
+// folder: it ends in error and leaves every file of the folder as it was,
+// byte for byte, and makes none.
+struct WrongName {
+  const char* id;
+  const char* exe;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> good, wrong;  // the arguments of the run that works, of the one that does not
+  std::string typed;
+};
+
+void PrintTo(const WrongName& w, std::ostream* os) { *os << w.id; }
+
+const WrongName wrong_names[] = {
+    {"ostrum_no_such_file", "programs/ostrum/ostrum", {{"rutile_half.sat", rutile_sat}}, {"rutile_half"},
+     {"rutile_half.txt"}, "\n"},
+    {"ostrum_typo", "programs/ostrum/ostrum", {{"rutile_half.sat", rutile_sat}}, {"rutile_half"}, {"typo"}, "\n"},
+    {"fennet_typo", "programs/fennet/fennet",
+     {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"nacl_fobs"}, {"typo"}, ""},
+    {"fennet_reflections_misnamed", "programs/fennet/fennet",
+     {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"nacl_fobs"}, {"nacl_fobs"}, ""},
+};
+
+class WrongNameKeeps : public ::testing::TestWithParam<WrongName> {};
+
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) out[e.path().filename().string()] = brtl_test::read_file(e.path().string());
+  return out;
+}
+
+TEST_P(WrongNameKeeps, EveryEarlierFileByteForByte) {
+  const WrongName& w = GetParam();
+  const fs::path run = fresh_run_folder();
+  for (const auto& [name, from] : w.files) brtl_test::write_file((run / name).string(), source(from));
+  const Outcome good = run_in(run, {w.exe, w.good, w.typed}, [](const std::string&, const fs::path&) { return false; });
+  ASSERT_EQ(good.status, 0) << good.texts.at("<screen>");
+  // The job's control file edited to name a reflection file of no such name.
+  if (std::string(w.id) == "fennet_reflections_misnamed") {
+    std::string text = brtl_test::read_file((run / "nacl_fobs.inp").string());
+    text.replace(text.find("file fou nacl.fou"), 17, "file fou nacl_typo.fou");
+    brtl_test::write_file((run / "nacl_fobs.inp").string(), text);
+  }
+  const auto before = folder_files(run);
+  const Outcome wrong = run_in(run, {w.exe, w.wrong, w.typed}, [](const std::string&, const fs::path&) { return false; });
+  EXPECT_EQ(wrong.status, 1) << wrong.texts.at("<screen>");
+  const auto after = folder_files(run);
+  std::vector<std::string> names_before, names_after;
+  for (const auto& [n, t] : before) names_before.push_back(n);
+  for (const auto& [n, t] : after) names_after.push_back(n);
+  EXPECT_EQ(names_after, names_before) << wrong.texts.at("<screen>");
+  for (const auto& [n, t] : before)
+    if (after.contains(n)) EXPECT_EQ(after.at(n), t) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WrongNameKeeps, ::testing::ValuesIn(wrong_names),
+                         [](const ::testing::TestParamInfo<WrongName>& i) { return std::string(i.param.id); });
 
 }  // namespace
