@@ -49,10 +49,11 @@ float processor_time() { return static_cast<float>(std::clock()) / static_cast<f
 
 void put(std::optional<int> unit, std::string_view line) { U::write_line(unit.value_or(U::stdout_unit), line); }
 
-// The name up to and including the first full stop of its file-name part.
+// The name up to and including the full stop that starts its extension
+// (the last of its file-name part).
 std::string up_to_dot(std::string_view name) {
-  const std::size_t d = name_dot(name);
-  return std::string(name.substr(0, d == std::string::npos ? name.size() : d + 1));
+  const std::string stem = brtl::sys::name_stem(name);
+  return name_dot(name) == std::string::npos ? stem : stem + ".";
 }
 
 // A prompt answered by one line; the end of input is a blank answer.
@@ -130,10 +131,7 @@ void add_atom(std::string_view label, const Numbers& num) {
   ++A.Atom_Count;
 }
 
-std::size_t name_dot(std::string_view name) {
-  const std::string_view t = brtl::trim_right(name);
-  return t.find('.', brtl::sys::name_part_start(t));
-}
+std::size_t name_dot(std::string_view name) { return brtl::sys::extension_point(brtl::trim_right(name)); }
 
 void Set_Defaults() {
   job = Job_State{};
@@ -171,7 +169,7 @@ void Read_Command_Line(const std::vector<std::string>& args) {
   }
   if (name_dot(input) == std::string::npos) input += ".inp";
   job.Input_File = input;
-  job.Code = input.substr(0, name_dot(input));
+  job.Code = brtl::sys::name_stem(input);
   const std::string stem = up_to_dot(input);
   if (output.empty())
     job.Output_File = stem + "fout";

@@ -344,7 +344,7 @@ int tilwen_main(int argc, char** argv) {
     if (realwin::get_open_file_name("Select input Tilwen file:", folder, "Input Tilwen files", "*.sat; *.pic",
                                     chosen) != 0) {
       v.infile = std::filesystem::path(chosen).filename().string();
-      v.outfile = v.infile.substr(0, v.infile.find('.')) + ".sup";
+      v.outfile = brtl::sys::name_stem(v.infile) + ".sup";
     }
   }
   // A FIFO, a folder or a link that loops or dangles is told as what it is.

@@ -240,4 +240,75 @@ TEST_P(WrongNameKeeps, EveryEarlierFileByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Programs, WrongNameKeeps, ::testing::ValuesIn(wrong_names),
                          [](const ::testing::TestParamInfo<WrongName>& i) { return std::string(i.param.id); });
 
+
+// Two inputs whose names differ only after their first point, run one after
+// the other in one folder: every output is named from the input's whole
+// stem, so the second run's files take none of the first's places (they
+// stay byte for byte) and each input has its own.
+struct TwoInputs {
+  const char* id;
+  const char* exe;
+  bool windowed;
+  std::vector<std::pair<std::string, std::string>> files;  // the two inputs and what they need
+  std::vector<std::string> first, second;  // the arguments, or for a windowed program none
+  std::string typed;
+  std::string first_queue, second_queue;  // {run}: the run folder
+  std::vector<std::string> first_made, second_made;
+};
+
+void PrintTo(const TwoInputs& t, std::ostream* os) { *os << t.id; }
+
+const std::string marlow_job = "programs/marlow/tests/data/pbso4.dat";
+const std::string pelkin_job = "programs/pelkin/tests/data/pbso4.dat";
+const std::string fennet_job = "programs/fennet/tests/data/nacl_fobs.inp";
+
+const TwoInputs two_inputs[] = {
+    {"marlow", "programs/marlow/marlow90", false, {{"NaCl_2.5GPa.dat", marlow_job}, {"NaCl_2.8GPa.dat", marlow_job}},
+     {"NaCl_2.5GPa.dat"}, {"NaCl_2.8GPa.dat"}, "n\n", "", "",
+     {"NaCl_2.5GPa.out", "NaCl_2.5GPa.cnd", "NaCl_2.5GPa_marlow.cry", "NaCl_2.5GPa_marlow_cell.sum"},
+     {"NaCl_2.8GPa.out", "NaCl_2.8GPa.cnd", "NaCl_2.8GPa_marlow.cry", "NaCl_2.8GPa_marlow_cell.sum"}},
+    {"pelkin", "programs/pelkin/pelkin06", false, {{"s.100K.dat", pelkin_job}, {"s.150K.dat", pelkin_job}},
+     {"s.100K.dat"}, {"s.150K.dat"}, "n\n", "", "",
+     {"s.100K.ind", "s.100K.ord", "s.100K.ucp", "s.100K_1.cry", "s.100K_pelkin_cell.sum"},
+     {"s.150K.ind", "s.150K.ord", "s.150K.ucp", "s.150K_1.cry", "s.150K_pelkin_cell.sum"}},
+    {"tilwen_dialog", "programs/tilwen/tilwen", true,
+     {{"s.100K.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}, {"s.150K.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}},
+     {}, {}, "", "file {run}/s.100K.sat\nline \n", "file {run}/s.150K.sat\nline \n", {"s.100K.sup"}, {"s.150K.sup"}},
+    {"fennet", "programs/fennet/fennet", false,
+     {{"NaCl_2.5GPa.inp", fennet_job}, {"NaCl_2.8GPa.inp", fennet_job}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"NaCl_2.5GPa.inp"}, {"NaCl_2.8GPa.inp"}, "", "", "",
+     {"NaCl_2.5GPa.fout", "NaCl_2.5GPa.bin", "NaCl_2.5GPa.pks", "NaCl_2.5GPa.vts", "NaCl_2.5GPa.pdb", "NaCl_2.5GPa.pgrid"},
+     {"NaCl_2.8GPa.fout", "NaCl_2.8GPa.bin", "NaCl_2.8GPa.pks", "NaCl_2.8GPa.vts", "NaCl_2.8GPa.pdb", "NaCl_2.8GPa.pgrid"}},
+    {"tessor", "programs/tessor/tessor", false, {{"s.100K.cif", rutile_cif}, {"s.150K.cif", rutile_cif}},
+     {";READ_CIF s.100K.cif;CREATE_CEL;CREATE_INS;"}, {";READ_CIF s.150K.cif;CREATE_CEL;CREATE_INS;"}, "", "", "",
+     {"s.100K_cif.CEL", "s.100K_CIF.INS"}, {"s.150K_cif.CEL", "s.150K_CIF.INS"}},
+};
+
+class TwoInputsInOneFolder : public ::testing::TestWithParam<TwoInputs> {};
+
+TEST_P(TwoInputsInOneFolder, KeepEachOthersOutputs) {
+  const TwoInputs& t = GetParam();
+  const fs::path run = fresh_run_folder();
+  for (const auto& [name, from] : t.files) brtl_test::write_file((run / name).string(), source(from));
+  auto in_run = [&](std::string q) {
+    for (std::size_t at; (at = q.find("{run}")) != std::string::npos;) q.replace(at, 5, run.string());
+    return q;
+  };
+  const auto none = [](const std::string&, const fs::path&) { return false; };
+  const Outcome one = run_in(run, {t.exe, t.first, t.typed, t.windowed, in_run(t.first_queue)}, none);
+  ASSERT_EQ(one.status, 0) << one.texts.at("<screen>");
+  std::map<std::string, std::string> first;
+  for (const std::string& f : t.first_made) {
+    ASSERT_TRUE(fs::is_regular_file(run / f)) << f << "\n" << one.texts.at("<screen>");
+    first[f] = brtl_test::read_file((run / f).string());
+  }
+  const Outcome two = run_in(run, {t.exe, t.second, t.typed, t.windowed, in_run(t.second_queue)}, none);
+  ASSERT_EQ(two.status, 0) << two.texts.at("<screen>");
+  for (const std::string& f : t.second_made) EXPECT_TRUE(fs::is_regular_file(run / f)) << f;
+  for (const auto& [f, text] : first) EXPECT_EQ(brtl_test::read_file((run / f).string()), text) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwoInputsInOneFolder, ::testing::ValuesIn(two_inputs),
+                         [](const ::testing::TestParamInfo<TwoInputs>& i) { return std::string(i.param.id); });
+
 }  // namespace

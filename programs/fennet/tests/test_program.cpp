@@ -106,7 +106,7 @@ TEST(FennetProgram, FileNamesFromTheArguments) {
       {{"job"}, "job.inp", "job.fout", "job"},
       {{"job.inp", "out"}, "job.inp", "out.fout", "job"},
       {{"job.inp", "out.lst"}, "job.inp", "out.lst", "job"},
-      {{"my.data.inp"}, "my.data.inp", "my.fout", "my"},
+      {{"my.data.inp"}, "my.data.inp", "my.data.fout", "my.data"},  // the code ends at the last full stop
       {{"./dot.inp"}, "dot.inp", "dot.fout", "dot"},
       {{"maps.v2/x.inp"}, "maps.v2/x.inp", "maps.v2/x.fout", "maps.v2/x"},
   };
