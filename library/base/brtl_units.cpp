@@ -695,6 +695,15 @@ bool begin_beside(Unit& u, long pos) {
   return true;
 }
 
+// A listing written in place whose writes go to the file's end (at_end):
+// the descriptor is set to append, which the system does at each write.
+void writes_at_end(Unit& u) {
+  if (!u.spec.at_end || !u.work.empty() || !u.fp) return;
+  const int fd = fileno(u.fp);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_APPEND);
+}
+
 // A unit made a watched listing before anything was written into it
 // writes its file in place, so that a user can watch it grow.
 void write_in_place(Unit& u) {
@@ -707,6 +716,7 @@ void write_in_place(Unit& u) {
   u.buffer.reset();
   size_buffer(u, fp);
   u.fp = fp;
+  writes_at_end(u);
 }
 
 void cut_here(Unit& u) {
@@ -843,6 +853,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   if (!fp) return cannot_open(open_errno);
   size_buffer(u, fp);
   u.fp = fp;
+  writes_at_end(u);
   if (spec.action == Action::Read) u.held = hold_file(u.name, u.path, false);
   else if (output && exists && !spec.append) u.held = hold_file(u.name, u.path, true);
   u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
@@ -891,6 +902,7 @@ void inputs_named() {
     size_buffer(u, fp);
     u.fp = fp;
     u.held_beside = false;
+    writes_at_end(u);
   }
 }
 

@@ -80,6 +80,12 @@ struct OpenSpec {
   // written so far kept) or its close, so that an input of the run that
   // turns out to be that file is refused whole (below).
   bool inputs_follow = false;
+  // A watched listing that runs started together in one folder share (the
+  // calculator's log): once written in place, every write goes to the end
+  // of the file as it stands, so that a run that replaced the file meanwhile
+  // leaves no hole of NUL bytes at the place the other run had reached.
+  // Each line reaches the file in one write.
+  bool at_end = false;
 };
 
 // The run has opened the inputs its control file names: the watched

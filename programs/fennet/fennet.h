@@ -91,6 +91,9 @@ struct Job_State {
   bool Err_Flag = false;
   bool Map_Failed = false;     // the map step was reached and failed: no exports
   bool Refused = false;        // refused before its work (its listing would replace an input): no exports
+  bool Inputs_Read = false;    // the control file and the files it names were read whole
+  bool Listing_Was = false;    // a listing of the name stood before the run
+  bool Input_Missing = false;  // a file the control file names to be read is not there (a wrong name)
   float Cpu_Start = 0.0f, Cpu_End = 0.0f;
   brtl::FString<32> Version_Text = "(Version: Windows XP/Vista/7)";
   brtl::FString<5> Release = "04.06";

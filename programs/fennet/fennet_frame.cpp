@@ -49,10 +49,11 @@ float processor_time() { return static_cast<float>(std::clock()) / static_cast<f
 
 void put(std::optional<int> unit, std::string_view line) { U::write_line(unit.value_or(U::stdout_unit), line); }
 
-// The name up to and including the first full stop of its file-name part.
+// The name up to and including the full stop that starts its extension
+// (the last of its file-name part).
 std::string up_to_dot(std::string_view name) {
-  const std::size_t d = name_dot(name);
-  return std::string(name.substr(0, d == std::string::npos ? name.size() : d + 1));
+  const std::string stem = brtl::sys::name_stem(name);
+  return name_dot(name) == std::string::npos ? stem : stem + ".";
 }
 
 // A prompt answered by one line; the end of input is a blank answer.
@@ -130,10 +131,7 @@ void add_atom(std::string_view label, const Numbers& num) {
   ++A.Atom_Count;
 }
 
-std::size_t name_dot(std::string_view name) {
-  const std::string_view t = brtl::trim_right(name);
-  return t.find('.', brtl::sys::name_part_start(t));
-}
+std::size_t name_dot(std::string_view name) { return brtl::sys::extension_point(brtl::trim_right(name)); }
 
 void Set_Defaults() {
   job = Job_State{};
@@ -181,7 +179,7 @@ void Read_Command_Line(const std::vector<std::string>& args) {
     return;
   }
   job.Input_File = input;
-  job.Code = input.substr(0, name_dot(input));
+  job.Code = brtl::sys::name_stem(input);
   const std::string stem = up_to_dot(input);
   if (output.empty())
     job.Output_File = stem + "fout";
@@ -211,6 +209,7 @@ void Open_Files() {
   // file has named the other inputs (an old file of its name stays until
   // then, so that a reflection file given as the listing's name is refused
   // whole).  The control file itself is never replaced by it.
+  job.Listing_Was = U::file_exists(job.Output_File.view());
   if (U::open(lun_out, job.Output_File.view(),
               {.status = U::Status::Replace, .action = U::Action::Write, .listing = true, .watched = true,
                .inputs_follow = true}) != U::io_ok) {
@@ -262,9 +261,13 @@ void run_chain() {
   Read_Reflections();
   if (job.Err_Flag) return;
   if (job.MEM_Mode) {
+    // The density file is the map itself: one that fails is a map that
+    // could not be had.
+    job.Inputs_Read = true;
     Read_MEM_Density();
     U::inputs_named();
   } else {
+    job.Inputs_Read = true;
     U::inputs_named();
     Calculate_Density();
   }
@@ -293,6 +296,14 @@ void write_exports() {
   // the control file, or a file the control file names to be read) writes
   // nothing: every file stays as it was.
   if (job.Refused) return;
+  // A run that ended before it had read its inputs (no control file of the
+  // name, a reflection file that is not there, a value of the control file
+  // refused) has no crystal to export: what a run before wrote stays.
+  if (!job.Inputs_Read) {
+    M::Show_Info_Message("The run ended in error before its inputs were read: no export is written (those of a run "
+                         "before are kept)");
+    return;
+  }
   for (const auto* input : {&job.Hkl_File, &job.Atom_File})
     if (job.Err_Flag && !input->trimmed().empty() && !U::replaced_by_output(input->view()).empty()) return;
   if (job.Map_Failed) {
@@ -342,6 +353,13 @@ int fennet_main(int argc, char** argv) {
   Release_Arrays();
   job.Cpu_End = processor_time();
   Write_End_Block(listing_unit());
+  // A wrong name (a file the control file names that is not there) leaves
+  // the listing of the run before whole: the screen has said what went
+  // wrong.
+  if (!job.Inputs_Read && job.Input_Missing && job.Listing_Was && listing_unit()) {
+    U::discard(lun_out);
+    M::Show_Info_Message("The listing " + std::string(job.Output_File.trimmed()) + " of the run before is kept");
+  }
   Close_Files();
   U::flush_all();
   return job.Err_Flag ? 1 : 0;

@@ -194,6 +194,7 @@ bool open_for_reading(int unit, std::string_view name, std::string_view message)
   if (why.empty() && U::file_exists(name) &&
       U::open(unit, name, {.status = U::Status::Old, .action = U::Action::Read}) == U::io_ok)
     return true;
+  if (why.empty() && !U::file_exists(name)) job.Input_Missing = true;
   // The listing named so gave way: the file stays as it was.
   if (why.empty()) why = U::replaced_by_output(name);
   step_error(std::string(message) + std::string(brtl::trim(name)) + (why.empty() ? "" : " (" + why + ")"));

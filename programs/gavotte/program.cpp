@@ -278,7 +278,7 @@ void Draw_Start_Picture() {
 
 void Write_Control_File() {
   shell.cancelled_mark = false;
-  std::string name = shell.input_kind == Kind_Binary ? Replace_Extension(shell.binary_name, "inp", true, true)
+  std::string name = shell.input_kind == Kind_Binary ? Replace_Extension(shell.binary_name, "inp", false, true)
                                                      : trim(shell.control_name);
   if (!kit::WSelectFile("Fourier Input File|*.inp|", kit::SaveDialog | kit::PromptOn, name, "Save Input Data")) {
     shell.cancelled_mark = true;
@@ -478,9 +478,9 @@ void take_file_name() {
     shell.work_folder = base.substr(0, sep);
     base = base.substr(sep + 1);
   }
-  if (base.find('.') != std::string::npos) {
+  if (brtl::sys::extension_point(base) != std::string::npos) {
     shell.control_name = base;
-    shell.base_name = base.substr(0, base.find('.'));
+    shell.base_name = brtl::sys::name_stem(base);
   } else {
     shell.control_name = base + ".inp";
     shell.base_name = base;
@@ -524,7 +524,7 @@ void New_Control_File() {
   if (shell.cancelled_mark) return;
   shell.work_folder = kit::IOsDirName();
   shell.control_name = trim(shell.base_name).find('.') != std::string::npos
-                           ? Replace_Extension(shell.base_name, "inp", true, false)
+                           ? Replace_Extension(shell.base_name, "inp", false, false)
                            : trim(shell.base_name) + ".inp";
   shell.input_kind = Kind_Control;
   Write_Control_File();

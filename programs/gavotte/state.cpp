@@ -104,11 +104,7 @@ std::string Force_Extension(std::string_view path, std::string_view ext) {
   return brtl::sys::with_extension(trim(path), ext);
 }
 
-std::string Fennet_Stem(std::string_view control_name) {
-  const std::string t = trim(control_name);
-  const auto dot = t.find('.');
-  return dot == std::string::npos ? t : t.substr(0, dot);
-}
+std::string Fennet_Stem(std::string_view control_name) { return brtl::sys::name_stem(trim(control_name)); }
 
 bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines,
                         std::span<const brtl::units::TextPart> free) {

@@ -893,8 +893,7 @@ void write_cry_and_cell_summary() {
     write_text_line(u_console, " => " + run.cry_file_name + " file has been created");
 
   // cell summary: one line per solution block of the listing
-  std::size_t dot = run.out_file_name.find('.', run.folder.size());
-  std::string cname = (dot == std::string::npos ? run.out_file_name : run.out_file_name.substr(0, dot)) + "_marlow_cell.sum";
+  std::string cname = brtl::sys::name_stem(run.out_file_name) + "_marlow_cell.sum";
   // The cell summary is a Crysfire summary file, read by that program: a
   // data file.
   if (!open_new_or_tell(u_cell, cname)) return;

@@ -2,6 +2,7 @@
 // input file and the files for other programs at the end.
 #include <cmath>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "marlow.h"
@@ -104,10 +105,10 @@ int marlow_main(int argc, char** argv) {
     run.input_file_name = std::string(brtl::trim(line));
   }
   split_file_name(run.input_file_name, run.base_name, run.folder);
-  {
-    std::size_t dot = run.base_name.find('.');
-    if (dot != std::string::npos) run.base_name.resize(dot);
-  }
+  // The stem ends at the last full stop: "NaCl_2.5GPa.dat" gives
+  // "NaCl_2.5GPa", so that two inputs that differ after their first full
+  // stop never share an output.
+  run.base_name = brtl::sys::name_stem(run.base_name);
   std::string in_name = run.input_file_name;
   if (in_name.size() >= 2 && in_name.front() == '"' && in_name.back() == '"') in_name = in_name.substr(1, in_name.size() - 2);
   run.input_file_name = in_name;

@@ -44,7 +44,9 @@ struct Search_Setup {
 // Reads and checks the keyword file `name`; writes the echo block to unit
 // `out`.  False after a message on the console (the search must not run).
 // `stopped` is set when the file held a value the input layer cannot read.
-bool read_input_file(const std::string& name, int out, Search_Setup& setup, bool& stopped);
+// `read`, when given, tells whether the file's lines were read (false for
+// a file refused before: no file of the name, not a text, empty).
+bool read_input_file(const std::string& name, int out, Search_Setup& setup, bool& stopped, bool* read = nullptr);
 
 // The result of a search, for callers other than the listing.
 struct Search_Result {

@@ -94,8 +94,9 @@ void echo(const Search_Setup& p, int out) {
 
 }  // namespace
 
-bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& stopped) {
+bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& stopped, bool* read) {
   stopped = false;
+  if (read) *read = false;
   const std::string shown(brtl::trim_right(name));
   if (const std::string why = U::input_refusal(name); !why.empty()) {
     con(" => " + why);
@@ -118,6 +119,7 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
   }
   std::vector<std::string> lines(static_cast<std::size_t>(n), std::string(132, ' '));
   BRTL_String_Utilities::reading_lines(name, n, lines);
+  if (read) *read = true;
   p = Search_Setup{};
   bool cell_read = false, list_read = false;
   int kdiv_line = 0;  // the line of the last K_DIV keyword (its counts are judged at the end)
@@ -388,11 +390,14 @@ int ostrum_main(int argc, char** argv) {
     return 1;
   }
   Search_Setup setup;
-  bool stopped = false;
+  bool stopped = false, read = false;
   int status = 0;
-  if (!read_input_file(input, out, setup, stopped)) {
+  if (!read_input_file(input, out, setup, stopped, &read)) {
     if (!stopped) con(" => Some errors have been found ");
     status = 1;
+    // A run refused before it read its input makes no result: an earlier
+    // run's file of the name stays as it was (or there is none).
+    if (!read) U::discard(out);
   } else if (search_k_vectors(setup, out).refused) {
     status = 1;
   } else {

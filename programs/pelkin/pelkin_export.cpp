@@ -319,7 +319,9 @@ bool write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   // The name check looks at the file part only, so a folder with a dot is no fault.
   std::string file, folder;
   split_path(name, file, folder);
-  const std::size_t dot = file.find('.');
+  // The digit of the solution is the one before the extension (the last
+  // full stop): "NaCl_2.5GPa_1.pcr".
+  const std::size_t dot = brtl::sys::extension_point(file);
   if (dot == std::string::npos || dot == 0 || !(std::isdigit(static_cast<unsigned char>(file[dot - 1])) ||
                                                 file[dot - 1] == ' '))
     file_error_stop(name, 0);
@@ -543,8 +545,7 @@ void export_solutions(const std::string& base_name) {
   }
   std::string file, folder;
   split_path(j.input_name, file, folder);
-  const std::size_t dot = file.find('.');
-  const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+  const std::string stem = brtl::sys::name_stem(file);
   for (int i = 1; units::read_line(lun, line) == units::io_ok; ++i) {
     Solution sol;
     std::string word(32, ' ');

@@ -270,8 +270,7 @@ void write_crysfire_summary(const std::string& base_name) {
   const std::string ucp = base + ".ucp";
   std::string file, folder;
   split_path(ucp, file, folder);
-  const std::size_t dot = file.find('.');
-  const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+  const std::string stem = brtl::sys::name_stem(file);
   const int in = open_file(ucp, units::Status::Old, units::Action::Read);
   if (in == 0) file_error_stop(ucp, 0);
   std::string line;

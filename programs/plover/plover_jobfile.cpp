@@ -799,9 +799,7 @@ bool Write_Job_File() {
       if (!chosen || name_refused(*chosen, "saved")) return false;
       job.job_file = name_part(*chosen);
       // The job is the chosen file's from now on: Save writes it again.
-      const std::string name(job.job_file.trimmed());
-      const std::size_t dot = name.rfind('.');
-      job.code = dot == std::string::npos ? name : name.substr(0, dot);
+      job.code = brtl::sys::name_stem(job.job_file.trimmed());
     }
   } else {
     const std::optional<std::string> chosen =
@@ -830,9 +828,7 @@ bool Select_Job_File() {
       select_file_open("Powder Pattern Calculation File|*.qbf;*.cif|", path, "Powder Pattern Calculation");
   if (!chosen || name_refused(*chosen, "opened")) return false;
   job.job_file = name_part(*chosen);
-  const std::string name(job.job_file.trimmed());
-  const std::size_t dot = name.rfind('.');
-  job.code = dot == std::string::npos ? name : name.substr(0, dot);
+  job.code = brtl::sys::name_stem(job.job_file.trimmed());
   return true;
 }
 
@@ -842,8 +838,7 @@ bool Write_Template() {
   if (!chosen || name_refused(*chosen, "saved")) return false;
   job.job_file = name_part(*chosen);
   const std::string name(job.job_file.trimmed());
-  const std::size_t dot = name.find('.');
-  job.code = dot == std::string::npos ? std::string() : name.substr(0, dot);
+  job.code = brtl::sys::extension_point(name) == std::string::npos ? std::string() : brtl::sys::name_stem(name);
   job.pattern_file = std::string(job.code.trimmed()) + "_plovet.dat";
   if (!write_template_lines(name, job.pattern_file.trimmed())) {
     Show_Error_Message("The template " + name + " cannot be written" + write_reason(name) + "!");

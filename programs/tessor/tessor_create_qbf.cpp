@@ -10,6 +10,7 @@
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_symbols.h"
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -546,7 +547,7 @@ void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) 
   const std::string given(brtl::trim(rq.file_name));
   std::string name;
   if (!given.empty())
-    name = given.find('.') != std::string::npos ? given : given + "_tidy.dat";
+    name = brtl::sys::extension_point(given) != std::string::npos ? given : given + "_tidy.dat";
   else
     name = writer_file_name(input_name, input_kind, "_tidy.dat", "", "tessor_tidy.dat");
   TIDY_FILE_NAME = name;
@@ -698,12 +699,9 @@ void CREATE_P4P_FILE() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_P4P_file");
   const std::string job = trimmed(INS_sample_ID.str());
   const std::string hkl = trimmed(HKL_file_name.str());
-  // The reflection file's own name (its folder left out), up to its first full stop.
-  std::string hkl_name = hkl;
-  const std::size_t slash = hkl_name.find_last_of("/\\");
-  if (slash != std::string::npos) hkl_name = hkl_name.substr(slash + 1);
-  const std::size_t dot = hkl_name.find('.');
-  hkl_name = dot == std::string::npos ? std::string() : hkl_name.substr(0, dot);
+  // The reflection file's own name (its folder left out), less its extension.
+  std::string hkl_name = hkl.substr(brtl::sys::name_part_start(hkl));
+  hkl_name = brtl::sys::extension_point(hkl_name) == std::string::npos ? std::string() : brtl::sys::name_stem(hkl_name);
   const std::string name = job + "_" + hkl_name + ".P4P";
   P4P_FILE_NAME = name;
   OutputFile f(name, false);

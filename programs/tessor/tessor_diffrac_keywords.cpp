@@ -7,6 +7,7 @@
 
 #include "brtl_bounds.h"
 #include "brtl_keyword_commas.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
@@ -216,7 +217,9 @@ bool spf_keyword(std::string_view k) { return one_of(k, {"READ_SPF", "READ_SUPER
 std::string keyword_file;
 bool keyword_refused = false;
 
-std::string arg1() { return std::string(brtl::trim(arg_string[0])); }
+// The first argument, a file's name: in the case typed.
+std::string arg1() { return AS_TYPED(brtl::trim(arg_string[0])); }
+bool has_extension(const std::string& name) { return brtl::sys::extension_point(name) != std::string::npos; }
 // The name read as one free-form word (it ends at a blank, comma or slash).
 std::string free_word(const std::string& a) {
   std::string v;
@@ -231,7 +234,7 @@ bool IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(std::string_view k) {
   keyword_refused = false;
   keyword_file.clear();
   if (p4p_keyword(k)) {
-    if (n > 0) keyword_file = contains(arg1(), ".") ? free_word(arg1()) : arg1() + ".P4P";
+    if (n > 0) keyword_file = has_extension(arg1()) ? free_word(arg1()) : arg1() + ".P4P";
     return true;
   }
   if (tidy_keyword(k)) {
@@ -239,7 +242,7 @@ bool IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(std::string_view k) {
     return true;
   }
   if (faces_keyword(k)) {
-    keyword_file = n == 0 ? "absorb.ins" : contains(arg1(), ".") ? free_word(arg1()) : arg1() + ".INS";
+    keyword_file = n == 0 ? "absorb.ins" : has_extension(arg1()) ? free_word(arg1()) : arg1() + ".INS";
     return true;
   }
   if (spf_keyword(k)) {

@@ -1,17 +1,15 @@
 #include "tessor_file_names.h"
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 
 namespace tessor {
 
 namespace {
 
-// Position of the first full stop of the file name part, npos when none.
-std::size_t stem_end(std::string_view n) {
-  std::size_t sep = n.find_last_of("/\\");
-  std::size_t from = sep == std::string_view::npos ? 0 : sep + 1;
-  return n.find('.', from);
-}
+// Position of the full stop that starts the extension of the file name part
+// (its last), npos when none.
+std::size_t stem_end(std::string_view n) { return brtl::sys::extension_point(n); }
 
 }  // namespace
 

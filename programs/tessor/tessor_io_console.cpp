@@ -1,6 +1,7 @@
 #include "tessor_io_console.h"
 
 #include <cstring>
+#include <string>
 
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_stop.h"
@@ -15,6 +16,7 @@ std::FILE* screen = nullptr;     // nullptr: standard output
 std::FILE* input = nullptr;      // nullptr: standard input
 int input_lines = 0;             // the lines of the input read so far
 int log_unit = 0;                // the log channel's unit, 0 when closed
+std::string log_pending;         // the start of a line not ended yet
 // The log the user watches grow as the run goes: written in place.  The
 // other files of the channel (the manual, the lists of keywords and
 // arguments) are listings written beside their names and put in place
@@ -43,9 +45,18 @@ bool put_log(std::string_view s, bool end) {
     log_unit = 0;
     return true;
   }
-  if (end && u::write_line(log_unit, s) != u::io_ok) return false;
-  // Flushed at every write (an empty text flushes the line just written).
-  return u::write_text(log_unit, end ? std::string_view() : s) == u::io_ok;
+  // A text that does not end its line waits for the rest of the line: each
+  // line reaches the file in one write, whole, where another run writes
+  // the same log.
+  if (!end) {
+    log_pending += s;
+    return true;
+  }
+  const std::string line = log_pending + std::string(s);
+  log_pending.clear();
+  if (u::write_line(log_unit, line) != u::io_ok) return false;
+  // Flushed at every line (an empty text flushes the line just written).
+  return u::write_text(log_unit, std::string_view()) == u::io_ok;
 }
 
 [[noreturn]] void log_write_failed() {
@@ -210,15 +221,22 @@ bool open_log_channel(const std::string& file, bool append) {
   // The log a user watches grow does not cut an old one of its name until
   // the run's first keyword has opened its files (inputs_named, below):
   // a file of the run's that is that log is refused whole.
+  // Two runs in one folder write the same log: each replaces it as it
+  // starts, and every line goes to the file's end, so that neither leaves
+  // NUL bytes where the other cut it.
   u::OpenSpec spec{.status = append ? u::Status::Unknown : u::Status::Replace, .action = u::Action::Write,
                    .append = append, .listing = true, .watched = name == log_name,
-                   .inputs_follow = name == log_name};
+                   .inputs_follow = name == log_name, .at_end = name == log_name};
   if (u::open(unit, name, spec) != u::io_ok) return false;
   log_unit = unit;
   return true;
 }
 
 void close_log_channel() {
+  // The start of a line never ended is kept.
+  if (log_unit != 0 && !log_pending.empty() && brtl::units::is_connected(log_unit))
+    brtl::units::write_text(log_unit, log_pending);
+  log_pending.clear();
   if (log_unit != 0) brtl::units::close(log_unit);
   log_unit = 0;
 }

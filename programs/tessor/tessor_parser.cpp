@@ -1,6 +1,7 @@
 #include "tessor_parser.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -151,6 +152,19 @@ void GET_ARG_STRING(std::string_view text, int count, std::span<std::string> wor
     words[i] = brtl::pad(std::string_view(work).substr(0, k), 64);
     work = work.substr(k);
   }
+}
+
+std::string AS_TYPED(std::string_view parsed) {
+  const std::string& typed = typed_input_line;
+  const std::string upper = brtl::upper(typed);
+  // The keyword's own letters are passed over: a name spelt as a keyword
+  // word is looked for in the arguments.
+  const std::size_t after = std::min(upper.size(), upper.find_first_not_of(' ') == std::string::npos
+                                                       ? upper.size()
+                                                       : upper.find_first_of(" =", upper.find_first_not_of(' ')));
+  const std::size_t at = parsed.empty() ? std::string::npos : upper.find(parsed, after);
+  if (at == std::string::npos) return std::string(parsed);
+  return typed.substr(at, parsed.size());
 }
 
 void IDENTIFICATION_KEYWORDS(std::string_view line) {

@@ -75,6 +75,13 @@ struct ParsedKeywordLine {
 inline std::vector<ParsedKeywordLine>* parsed_line_record = nullptr;
 
 void IDENTIFICATION_KEYWORDS(std::string_view line);
+// A piece of the parsed (upper-cased) arguments in the case typed: the same
+// letters of the line as typed, after its keyword ("FILE=MIXED" of
+// "CREATE_CIF FILE=Mixed" gives "FILE=Mixed").  The piece itself when the
+// typed line does not hold it (a line given by a caller).  Every name a
+// keyword takes (an output's FILE= name, an input's name) is read through
+// it: the keyword words alone are compared in upper case.
+std::string AS_TYPED(std::string_view parsed);
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw);
 // A file refused as no text (a NUL byte, UTF-16, a line past its bound)
 // while keywords run ends the run after the keyword line that read it: the

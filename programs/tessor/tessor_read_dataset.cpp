@@ -7,6 +7,7 @@
 
 #include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
@@ -855,7 +856,7 @@ bool READ_SHELX_HKL(std::string_view mode) {
     std::string first, second;
     std::size_t a = u.find("_0M.P4P");
     if (a != std::string::npos) {
-      first = p4p.substr(0, p4p.find('.') + 1) + "HKL";
+      first = brtl::sys::name_stem(p4p) + ".HKL";
       second = p4p.substr(0, a) + ".HKL";
     } else {
       std::size_t b = u.find(".P4P");

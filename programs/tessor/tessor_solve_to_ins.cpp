@@ -48,8 +48,7 @@ struct Solution {
 };
 
 std::string hkl_of(const std::string& res) {
-  const std::size_t dot = res.find('.');
-  return dot == std::string::npos ? res + ".hkl" : res.substr(0, dot + 1) + "hkl";
+  return brtl::sys::name_stem(res) + ".hkl";
 }
 
 // The import*.res files of the current folder in name order, each scanned

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_calculations.h"
@@ -179,7 +180,7 @@ bool IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(const std::string& k) {
       refuse(" Only .PCR files can be read with READ_PCR keyword !!");
       return true;
     }
-  } else if (u.find('.') == std::string::npos) {
+  } else if (brtl::sys::extension_point(name) == std::string::npos) {
     name += ".CEL";
   }
   bool exists = false;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
 #include "tessor_recip_chem.h"
@@ -44,7 +45,7 @@ void read_request(WRITER_REQUEST& rq, bool shelx) {
   const std::size_t p = line.find("FILE=");
   if (p != std::string::npos) {
     std::string v;
-    if (read_free_text(std::string_view(line).substr(p + 5), 256, v)) rq.file_name = std::string(brtl::trim(v));
+    if (read_free_text(std::string_view(line).substr(p + 5), 256, v)) rq.file_name = AS_TYPED(brtl::trim(v));
   }
 }
 
@@ -133,8 +134,8 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
       CHECK_ARG_NB("0", "ABIN");
       return true;
     }
-    std::string name(brtl::trim(nb_arg < 1 ? INS_FILE_NAME.view() : std::string_view(arg_string[0])));
-    if (nb_arg >= 1 && name.find('.') != std::string::npos) {
+    std::string name = nb_arg < 1 ? std::string(brtl::trim(INS_FILE_NAME.view())) : AS_TYPED(brtl::trim(arg_string[0]));
+    if (nb_arg >= 1 && brtl::sys::extension_point(name) != std::string::npos) {
       std::string v;
       read_free_text(name, 256, v);
       name = std::string(brtl::trim(v));

@@ -315,7 +315,7 @@ std::string start_folder_from_settings() {
 
 // The results of a job file chosen in the file dialog, or named with its
 // extension in another case.
-std::string chosen_results(const std::string& file) { return file.substr(0, file.find('.')) + ".sup"; }
+std::string chosen_results(const std::string& file) { return brtl::sys::name_stem(file) + ".sup"; }
 
 }  // namespace
 

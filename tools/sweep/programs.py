@@ -239,6 +239,11 @@ PROGRAMS = {
              # the CIF written over the one read
              "output_as_input": [{"input": "nacl.cif",
                                   "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF nacl\nQUIT\n0\n"}]},
+            # An input named with two full stops and in mixed case: its
+            # outputs are named from its whole stem, a FILE= name as typed.
+            {"id": "dotted_mixed_name", "files": {"NaCl_2.5GPa.cif": LIB("formats", "cod_NaCl.cif")}, "ends": False,
+             "vary": ["NaCl_2.5GPa.cif"], "argv": [],
+             "stdin": "READ_CIF NaCl_2.5GPa.cif\nCREATE_CEL\nCREATE_INS FILE=Mixed\nCREATE_QBF\nQUIT\n0\n"},
             {"id": "ags4_res", "files": {"ags4.res": T("tessor", "ags4.res")}, "ends": False,
              "vary": ["ags4.res"], "argv": [], "declares": ["ags4.res"],
              "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n0\n"},

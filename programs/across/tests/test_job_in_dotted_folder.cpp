@@ -5,9 +5,11 @@
 // named in its own folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,5 +310,187 @@ INSTANTIATE_TEST_SUITE_P(Programs, JobNamedAsUsersNameIt,
                          [](const ::testing::TestParamInfo<std::tuple<Named, Naming>>& i) {
                            return std::string(std::get<0>(i.param).id) + "_" + std::get<1>(i.param).id;
                          });
+
+// The names as the user gives them, in one folder: an input named with two
+// points in lower case, the same in upper case, and an output named with
+// FILE=Mixed where the program takes it.  Every output is named from the
+// input's whole stem (less the extension its last point starts), in the
+// case typed.
+struct GivenName {
+  const char* id;
+  const char* exe;
+  std::vector<std::pair<std::string, std::string>> files;  // name -> a file below the source root
+  std::vector<std::string> args;
+  std::string typed;
+  std::vector<std::string> made;  // every file the run writes
+};
+
+void PrintTo(const GivenName& g, std::ostream* os) { *os << g.id; }
+
+const std::string rutile_cif = "programs/fennet/tests/data/TiO2_rutile.cif";
+const std::string rutile_sat = "programs/ostrum/tests/data/rutile_half.sat";
+
+const GivenName given_names[] = {
+    {"tessor_lower", "programs/tessor/tessor", {{"a.b.cif", rutile_cif}}, {";READ_CIF a.b.cif;CREATE_CEL;CREATE_PCR;"},
+     "", {"a.b_cif.CEL", "a.b_CIF.PCR", "tessor.log"}},
+    {"tessor_upper", "programs/tessor/tessor", {{"A.B.CIF", rutile_cif}}, {";READ_CIF A.B.CIF;CREATE_CEL;CREATE_PCR;"},
+     "", {"A.B_cif.CEL", "A.B_CIF.PCR", "tessor.log"}},
+    {"tessor_file_mixed", "programs/tessor/tessor", {{"a.b.cif", rutile_cif}},
+     {";READ_CIF a.b.cif;CREATE_CEL FILE=Mixed;CREATE_PCR FILE=Mixed;"}, "", {"Mixed.CEL", "Mixed.PCR", "tessor.log"}},
+    {"ostrum_lower", "programs/ostrum/ostrum", {{"a.b.sat", rutile_sat}}, {"a.b.sat"}, "\n", {"a.b.kup"}},
+    {"ostrum_upper", "programs/ostrum/ostrum", {{"A.B.SAT", rutile_sat}}, {"A.B.SAT"}, "\n", {"A.B.kup"}},
+};
+
+class NamesAsGiven : public ::testing::TestWithParam<GivenName> {};
+
+TEST_P(NamesAsGiven, NameEveryOutputFromTheWholeStemInTheCaseTyped) {
+  const GivenName& g = GetParam();
+  const fs::path run = fresh_run_folder();
+  for (const auto& [name, from] : g.files) brtl_test::write_file((run / name).string(), source(from));
+  const Outcome o = run_in(run, {g.exe, g.args, g.typed}, [](const std::string&, const fs::path&) { return false; });
+  EXPECT_EQ(o.status, 0) << o.texts.at("<screen>");
+  std::set<std::string> made;
+  for (const auto& e : fs::directory_iterator(run)) {
+    const std::string n = e.path().filename().string();
+    if (n != "home" && std::none_of(g.files.begin(), g.files.end(), [&](const auto& f) { return f.first == n; }))
+      made.insert(n);
+  }
+  EXPECT_EQ(made, std::set<std::string>(g.made.begin(), g.made.end())) << o.texts.at("<screen>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, NamesAsGiven, ::testing::ValuesIn(given_names),
+                         [](const ::testing::TestParamInfo<GivenName>& i) { return std::string(i.param.id); });
+
+// A run given a wrong name (no file of it) after a run that worked, in one
+// folder: it ends in error and leaves every file of the folder as it was,
+// byte for byte, and makes none.
+struct WrongName {
+  const char* id;
+  const char* exe;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> good, wrong;  // the arguments of the run that works, of the one that does not
+  std::string typed;
+};
+
+void PrintTo(const WrongName& w, std::ostream* os) { *os << w.id; }
+
+const WrongName wrong_names[] = {
+    {"ostrum_no_such_file", "programs/ostrum/ostrum", {{"rutile_half.sat", rutile_sat}}, {"rutile_half"},
+     {"rutile_half.txt"}, "\n"},
+    {"ostrum_typo", "programs/ostrum/ostrum", {{"rutile_half.sat", rutile_sat}}, {"rutile_half"}, {"typo"}, "\n"},
+    {"fennet_typo", "programs/fennet/fennet",
+     {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"nacl_fobs"}, {"typo"}, ""},
+    {"fennet_reflections_misnamed", "programs/fennet/fennet",
+     {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"nacl_fobs"}, {"nacl_fobs"}, ""},
+};
+
+class WrongNameKeeps : public ::testing::TestWithParam<WrongName> {};
+
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) out[e.path().filename().string()] = brtl_test::read_file(e.path().string());
+  return out;
+}
+
+TEST_P(WrongNameKeeps, EveryEarlierFileByteForByte) {
+  const WrongName& w = GetParam();
+  const fs::path run = fresh_run_folder();
+  for (const auto& [name, from] : w.files) brtl_test::write_file((run / name).string(), source(from));
+  const Outcome good = run_in(run, {w.exe, w.good, w.typed}, [](const std::string&, const fs::path&) { return false; });
+  ASSERT_EQ(good.status, 0) << good.texts.at("<screen>");
+  // The job's control file edited to name a reflection file of no such name.
+  if (std::string(w.id) == "fennet_reflections_misnamed") {
+    std::string text = brtl_test::read_file((run / "nacl_fobs.inp").string());
+    text.replace(text.find("file fou nacl.fou"), 17, "file fou nacl_typo.fou");
+    brtl_test::write_file((run / "nacl_fobs.inp").string(), text);
+  }
+  const auto before = folder_files(run);
+  const Outcome wrong = run_in(run, {w.exe, w.wrong, w.typed}, [](const std::string&, const fs::path&) { return false; });
+  EXPECT_EQ(wrong.status, 1) << wrong.texts.at("<screen>");
+  const auto after = folder_files(run);
+  std::vector<std::string> names_before, names_after;
+  for (const auto& [n, t] : before) names_before.push_back(n);
+  for (const auto& [n, t] : after) names_after.push_back(n);
+  EXPECT_EQ(names_after, names_before) << wrong.texts.at("<screen>");
+  for (const auto& [n, t] : before)
+    if (after.contains(n)) EXPECT_EQ(after.at(n), t) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WrongNameKeeps, ::testing::ValuesIn(wrong_names),
+                         [](const ::testing::TestParamInfo<WrongName>& i) { return std::string(i.param.id); });
+
+
+// Two inputs whose names differ only after their first point, run one after
+// the other in one folder: every output is named from the input's whole
+// stem, so the second run's files take none of the first's places (they
+// stay byte for byte) and each input has its own.
+struct TwoInputs {
+  const char* id;
+  const char* exe;
+  bool windowed;
+  std::vector<std::pair<std::string, std::string>> files;  // the two inputs and what they need
+  std::vector<std::string> first, second;  // the arguments, or for a windowed program none
+  std::string typed;
+  std::string first_queue, second_queue;  // {run}: the run folder
+  std::vector<std::string> first_made, second_made;
+};
+
+void PrintTo(const TwoInputs& t, std::ostream* os) { *os << t.id; }
+
+const std::string marlow_job = "programs/marlow/tests/data/pbso4.dat";
+const std::string pelkin_job = "programs/pelkin/tests/data/pbso4.dat";
+const std::string fennet_job = "programs/fennet/tests/data/nacl_fobs.inp";
+
+const TwoInputs two_inputs[] = {
+    {"marlow", "programs/marlow/marlow90", false, {{"NaCl_2.5GPa.dat", marlow_job}, {"NaCl_2.8GPa.dat", marlow_job}},
+     {"NaCl_2.5GPa.dat"}, {"NaCl_2.8GPa.dat"}, "n\n", "", "",
+     {"NaCl_2.5GPa.out", "NaCl_2.5GPa.cnd", "NaCl_2.5GPa_marlow.cry", "NaCl_2.5GPa_marlow_cell.sum"},
+     {"NaCl_2.8GPa.out", "NaCl_2.8GPa.cnd", "NaCl_2.8GPa_marlow.cry", "NaCl_2.8GPa_marlow_cell.sum"}},
+    {"pelkin", "programs/pelkin/pelkin06", false, {{"s.100K.dat", pelkin_job}, {"s.150K.dat", pelkin_job}},
+     {"s.100K.dat"}, {"s.150K.dat"}, "n\n", "", "",
+     {"s.100K.ind", "s.100K.ord", "s.100K.ucp", "s.100K_1.cry", "s.100K_pelkin_cell.sum"},
+     {"s.150K.ind", "s.150K.ord", "s.150K.ucp", "s.150K_1.cry", "s.150K_pelkin_cell.sum"}},
+    {"tilwen_dialog", "programs/tilwen/tilwen", true,
+     {{"s.100K.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}, {"s.150K.sat", "programs/tilwen/tests/data/rutile_2x2x1.sat"}},
+     {}, {}, "", "file {run}/s.100K.sat\nline \n", "file {run}/s.150K.sat\nline \n", {"s.100K.sup"}, {"s.150K.sup"}},
+    {"fennet", "programs/fennet/fennet", false,
+     {{"NaCl_2.5GPa.inp", fennet_job}, {"NaCl_2.8GPa.inp", fennet_job}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"NaCl_2.5GPa.inp"}, {"NaCl_2.8GPa.inp"}, "", "", "",
+     {"NaCl_2.5GPa.fout", "NaCl_2.5GPa.bin", "NaCl_2.5GPa.pks", "NaCl_2.5GPa.vts", "NaCl_2.5GPa.pdb", "NaCl_2.5GPa.pgrid"},
+     {"NaCl_2.8GPa.fout", "NaCl_2.8GPa.bin", "NaCl_2.8GPa.pks", "NaCl_2.8GPa.vts", "NaCl_2.8GPa.pdb", "NaCl_2.8GPa.pgrid"}},
+    {"tessor", "programs/tessor/tessor", false, {{"s.100K.cif", rutile_cif}, {"s.150K.cif", rutile_cif}},
+     {";READ_CIF s.100K.cif;CREATE_CEL;CREATE_INS;"}, {";READ_CIF s.150K.cif;CREATE_CEL;CREATE_INS;"}, "", "", "",
+     {"s.100K_cif.CEL", "s.100K_CIF.INS"}, {"s.150K_cif.CEL", "s.150K_CIF.INS"}},
+};
+
+class TwoInputsInOneFolder : public ::testing::TestWithParam<TwoInputs> {};
+
+TEST_P(TwoInputsInOneFolder, KeepEachOthersOutputs) {
+  const TwoInputs& t = GetParam();
+  const fs::path run = fresh_run_folder();
+  for (const auto& [name, from] : t.files) brtl_test::write_file((run / name).string(), source(from));
+  auto in_run = [&](std::string q) {
+    for (std::size_t at; (at = q.find("{run}")) != std::string::npos;) q.replace(at, 5, run.string());
+    return q;
+  };
+  const auto none = [](const std::string&, const fs::path&) { return false; };
+  const Outcome one = run_in(run, {t.exe, t.first, t.typed, t.windowed, in_run(t.first_queue)}, none);
+  ASSERT_EQ(one.status, 0) << one.texts.at("<screen>");
+  std::map<std::string, std::string> first;
+  for (const std::string& f : t.first_made) {
+    ASSERT_TRUE(fs::is_regular_file(run / f)) << f << "\n" << one.texts.at("<screen>");
+    first[f] = brtl_test::read_file((run / f).string());
+  }
+  const Outcome two = run_in(run, {t.exe, t.second, t.typed, t.windowed, in_run(t.second_queue)}, none);
+  ASSERT_EQ(two.status, 0) << two.texts.at("<screen>");
+  for (const std::string& f : t.second_made) EXPECT_TRUE(fs::is_regular_file(run / f)) << f;
+  for (const auto& [f, text] : first) EXPECT_EQ(brtl_test::read_file((run / f).string()), text) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwoInputsInOneFolder, ::testing::ValuesIn(two_inputs),
+                         [](const ::testing::TestParamInfo<TwoInputs>& i) { return std::string(i.param.id); });
 
 }  // namespace

@@ -2093,7 +2093,7 @@ std::vector<Row> group_rows() {
       {"plover_hall_symbol_job", 0,
        [](Found& f) {
          brtl_test::write_file("b.cif", source_file("library/formats/tests/data/cod_BaTiO3.cif"));
-         const Run t = run(tessor, {";READ_CIF b.cif;MATRIX 0 1 0 0 0 1 1 0 0;CREATE_QBF FILE=hall.qbf;"});
+         const Run t = run(tessor, {";READ_CIF b.cif;MATRIX 0 1 0 0 0 1 1 0 0;CREATE_QBF FILE=HALL.QBF;"});
          f.that(t.status == 0, "the calculator ends with status " + std::to_string(t.status));
          f.that(text_of("HALL.QBF").find("\nSPGR P 4y -2z\n") != std::string::npos, "no Hall symbol in HALL.QBF");
          const std::vector<double> turned = plover_open_save_calculate("HALL.QBF", "saved.qbf", "HALL_plovet.dat", f);
@@ -2124,7 +2124,7 @@ std::vector<Row> group_rows() {
       {"jqxstudio_scene_of_operators", 0,
        [](Found& f) {
          brtl_test::write_file("b.cif", source_file("library/formats/tests/data/cod_BaTiO3.cif"));
-         const Run t = run(tessor, {";READ_CIF b.cif;MATRIX 1 1 0 0 1 0 0 0 1;CREATE_QOD FILE=b.qod;"});
+         const Run t = run(tessor, {";READ_CIF b.cif;MATRIX 1 1 0 0 1 0 0 0 1;CREATE_QOD FILE=B.QOD;"});
          f.that(t.status == 0, "the calculator ends with status " + std::to_string(t.status));
          const std::string qod = text_of("B.QOD");
          const std::vector<std::string> written = scene_operators(qod, "SYMM");

@@ -61,7 +61,7 @@ TEST_F(Steps, NamesFromTheCommandLineSearchTheFullStopInTheFileNameOnly) {
       {{"job"}, "job.inp", "job", "job.fout", "job.pks"},
       {{"job.inp", "out"}, "job.inp", "job", "out.fout", "job.pks"},
       {{"job.inp", "out.lst"}, "job.inp", "job", "out.lst", "job.pks"},
-      {{"my.data.inp"}, "my.data.inp", "my", "my.fout", "my.pks"},
+      {{"my.data.inp"}, "my.data.inp", "my.data", "my.data.fout", "my.data.pks"},
       {{"./job.inp"}, "./job.inp", "./job", "./job.fout", "./job.pks"},
       {{"../maps/x.inp"}, "../maps/x.inp", "../maps/x", "../maps/x.fout", "../maps/x.pks"},
       {{"maps.v2/x.inp"}, "maps.v2/x.inp", "maps.v2/x", "maps.v2/x.fout", "maps.v2/x.pks"},

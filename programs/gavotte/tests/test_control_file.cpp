@@ -332,7 +332,7 @@ TEST_F(GavotteTest, FileKindsAndNames) {
                      K{"dir.v2/job", Kind_Unknown}}) {
     EXPECT_EQ(File_Kind(k.name), k.kind) << k.name;
   }
-  EXPECT_EQ(Fennet_Stem("a.b.inp"), "a");
+  EXPECT_EQ(Fennet_Stem("a.b.inp"), "a.b");  // the stem ends at the last full stop, as Fennet's code
   EXPECT_EQ(Replace_Extension("map", "bin", false, true), "bin");
   EXPECT_EQ(Replace_Extension("a.b.map", "bin", true, false), "a.bin");
   EXPECT_EQ(Replace_Extension("nacl", "bin", true, false), "nacl.bin");

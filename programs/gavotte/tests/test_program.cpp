@@ -84,7 +84,7 @@ class StandIn {
     gavotte_test::write_text("standin/fennet",
                              "#!/bin/sh\n"
                              "printf '%s\\n' \"$@\" > fennet_args.txt\n"
-                             "stem=${1%%.*}\n"
+                             "stem=${1%.*}\n"
                              "[ -n \"$GAVOTTE_TEST_MAP\" ] && cp \"$GAVOTTE_TEST_MAP\" \"$stem.bin\"\n"
                              "[ -n \"$GAVOTTE_TEST_NO_LISTING\" ] || "
                              "{ printf ' Listing\\n => %s\\n' \"$GAVOTTE_TEST_LAST\" > \"$stem.fout\"; } 2>/dev/null\n"
@@ -357,7 +357,7 @@ TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
     SCOPED_TRACE(c.name);
     kit::test::reset();
     kit::test::set_failure_hook(kit::test::throwing_failure_hook);
-    std::filesystem::remove("a.bin");
+    std::filesystem::remove("a.b.bin");
     gavotte_test::write_text("a.b.inp", c.control);
     setenv("GAVOTTE_TEST_MAP", c.map, 1);
     setenv("GAVOTTE_TEST_STATUS", c.status, 1);
@@ -994,10 +994,10 @@ namespace {
 
 TEST_F(GavotteTest, TheListingIsFoundByFennetsNameAndShownInItsWindow) {
   kit::WindowOpen({.title = "Gavotte Program"});
-  gavotte_test::write_text("a.fout", " Fennet listing\n");
+  gavotte_test::write_text("a.b.fout", " Fennet listing\n");
   shell.control_name = "a.b.inp";
   Show_Listing();
-  EXPECT_EQ(shell.listing_name, "a.fout");
+  EXPECT_EQ(shell.listing_name, "a.b.fout");
   ASSERT_GT(shell.listing_window, 0);
   EXPECT_NE(kit::test::editor_text(shell.listing_window).find("Fennet listing"), std::string::npos);
   EXPECT_EQ(transcript_with("title=\"View of calculations\"").size(), 1u);

@@ -116,17 +116,18 @@ TEST_F(MarlowCases, ChainedJobsWithoutHeaderOnTheSecondEnd) {
 }
 
 // Files named from the base name go to the input file's folder; the summary
-// stays in the working folder; the base name is cut at the first ".".
+// stays in the working folder; the base name is cut at the last ".".
 TEST_F(MarlowCases, OutputFilesGoBesideTheInputFile) {
   fs::create_directory("sub");
   write_file("sub/ab.cd.dat", job("CHOICE=3,END*"));
   auto r = run_marlow({"sub/ab.cd.dat"}, "y\n1\n");
   ASSERT_EQ(r.status, 0) << r.screen;
-  for (const char* f : {"sub/ab.out", "sub/ab.cnd", "sub/ab_marlow.pcr", "sub/ab_marlow.cry", "sub/ab_marlow_cell.sum"})
+  for (const char* f : {"sub/ab.cd.out", "sub/ab.cd.cnd", "sub/ab.cd_marlow.pcr", "sub/ab.cd_marlow.cry",
+                        "sub/ab.cd_marlow_cell.sum"})
     EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists("Marlow90_Summary.sum"));
-  EXPECT_FALSE(fs::exists("ab.out"));
-  EXPECT_NE(read_file("Marlow90_Summary.sum").find("  ==> OUTPUT FILE:            sub/ab.out"), std::string::npos);
+  EXPECT_FALSE(fs::exists("ab.cd.out"));
+  EXPECT_NE(read_file("Marlow90_Summary.sum").find("  ==> OUTPUT FILE:            sub/ab.cd.out"), std::string::npos);
   // a quoted name, as a launcher passes it: the quotes are not part of the names
   write_file("q.dat", job("CHOICE=3,END*"));
   r = run_marlow({"\"q.dat\""}, "n\n");
@@ -188,7 +189,9 @@ TEST_F(MarlowCases, BackgroundPointsFromTheBackgroundFile) {
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find("file run.old_background.xy, line 18: no finite position and intensity: the point is ignored"), std::string::npos)
       << r.screen;
-  auto pcr = lines_of(read_file("run_marlow.pcr"));
+  // Named from the whole stem, as the background file is found.
+  auto pcr = lines_of(read_file("run.old_marlow.pcr"));
+  ASSERT_GE(pcr.size(), 3u);
   EXPECT_EQ(pcr[2].substr(0, 16), "   0   5   1  15");
 
   std::string big;
@@ -197,7 +200,8 @@ TEST_F(MarlowCases, BackgroundPointsFromTheBackgroundFile) {
   r = run_marlow({"run.old.dat"}, "1\n");  // the settings file written by the first run fixes the choice
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find("only the first 2000 background points of run.old_background.xy are used"), std::string::npos);
-  pcr = lines_of(read_file("run_marlow.pcr"));
+  pcr = lines_of(read_file("run.old_marlow.pcr"));
+  ASSERT_GE(pcr.size(), 3u);
   EXPECT_EQ(pcr[2].substr(0, 20), "   0   5   12000   2");
 
   // A line that cannot be read (a DOS end-of-file byte inside it) is named

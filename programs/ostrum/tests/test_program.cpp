@@ -141,7 +141,8 @@ TEST_F(OstrumRun, FileNamesFromTheArgumentOrThePrompts) {
 }
 
 // Input errors: the message, " => Some errors have been found " unless
-// the input layer stopped, the Enter wait, an error status, an empty result.
+// the input layer stopped, the Enter wait, an error status, an empty result
+// (none for a file that could not be read).
 TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
   const std::string cell = "CELL 5 5 5 90 90 90\n";
   const std::string list = "2THETA_LIST 2\n20.0\n30.0\n";
@@ -198,8 +199,11 @@ TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
     EXPECT_NE(r.screen.find(std::string(c.message) + "\n"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find(" => Some errors have been found ") != std::string::npos, !c.stopped);
     EXPECT_NE(r.screen.find(" => Press <enter> to finish "), std::string::npos);
-    EXPECT_TRUE(fs::exists("job.kup"));
-    EXPECT_EQ(read_file("job.kup"), "");
+    // A file refused before its lines were read (none of the name, an empty
+    // one) makes no result; one read and refused leaves an empty result.
+    const bool read = !c.text.empty() && c.text != "\x01";
+    EXPECT_EQ(fs::exists("job.kup"), read);
+    if (read) EXPECT_EQ(read_file("job.kup"), "");
   }
   // The 81-value list above is refused before its lines are read.
   write_file("job.sat", cell + "2THETA_LIST 81\n");

@@ -210,8 +210,9 @@ TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
   // Export files beside the input file, also in a folder whose name holds a dot.
   EXPECT_TRUE(fs::exists("my.data/lines_1.pcr"));
   EXPECT_TRUE(fs::exists("my.data/lines_1.cry"));
-  EXPECT_TRUE(fs::exists("sub dir/run_1.pcr"));
-  EXPECT_TRUE(fs::exists("sub dir/run_1.cry"));
+  // The stem ends at the last full stop of the name.
+  EXPECT_TRUE(fs::exists("sub dir/run.1_1.pcr"));
+  EXPECT_TRUE(fs::exists("sub dir/run.1_1.cry"));
 }
 
 namespace {

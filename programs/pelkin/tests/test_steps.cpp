@@ -141,12 +141,12 @@ TEST(PelkinSteps, CellFilesOfManySolutionsInADottedFolder) {
           << ".0    100.0      15       0\n";
   }
   write_crysfire_summary("my.data/x.y");
-  EXPECT_EQ(slurp("my.data/x_1.cry"),
+  EXPECT_EQ(slurp("my.data/x.y_1.cry"),
             "Pelkin04 solution: 1 (Automatic generated CRY file)\nTETR\nP4/mmm\n    4.5930    4.5930    2.9590   "
             "90.0000   90.0000   90.0000\n");
-  ASSERT_TRUE(std::filesystem::exists("my.data/x_100.cry"));
-  ASSERT_TRUE(std::filesystem::exists("my.data/x_101.cry"));
-  EXPECT_EQ(slurp("my.data/x_101.cry").substr(0, 21), "Pelkin04 solution: 1 ");
+  ASSERT_TRUE(std::filesystem::exists("my.data/x.y_100.cry"));
+  ASSERT_TRUE(std::filesystem::exists("my.data/x.y_101.cry"));
+  EXPECT_EQ(slurp("my.data/x.y_101.cry").substr(0, 21), "Pelkin04 solution: 1 ");
   const std::string sum = slurp("my.data/x.y_pelkin_cell.sum");
   EXPECT_EQ(std::count(sum.begin(), sum.end(), '\n'), 101);
   EXPECT_EQ(sum.substr(0, 42), "15    1.00     62.420  1.00 P    PELKIN4C ");

@@ -88,6 +88,22 @@ TEST_F(PloverWindow, StartsWithTheJobCommandsGreyed) {
   EXPECT_FALSE(command(cmd_exit));
 }
 
+// A template saved under a name with two full stops: the code is the whole
+// stem (the name less the extension its last full stop starts), so the
+// pattern file, the listing and the job file Save writes are that name's,
+// not those of another job that shares its first full stop.
+TEST_F(PloverWindow, ATemplateNamedWithTwoFullStopsKeepsItsWholeStem) {
+  kit::test::queue_file((folder / "NaCl_2.5GPa.qbf").string());
+  ASSERT_TRUE(command(cmd_template));
+  ASSERT_TRUE(fs::exists(folder / "NaCl_2.5GPa.qbf"));
+  EXPECT_EQ(std::string(job.code.trimmed()), "NaCl_2.5GPa");
+  EXPECT_EQ(std::string(job.pattern_file.trimmed()), "NaCl_2.5GPa_plovet.dat");
+  EXPECT_NE(brtl_test::read_file((folder / "NaCl_2.5GPa.qbf").string()).find("NaCl_2.5GPa_plovet.dat"),
+            std::string::npos);
+  EXPECT_TRUE(command(cmd_save));
+  EXPECT_FALSE(fs::exists(folder / "NaCl_2.qbf"));
+}
+
 // Cancelled dialogs leave the program, the job and the form as they were.
 TEST_F(PloverWindow, CancelledOpenAndTemplateDoNothing) {
   kit::test::queue_file("");

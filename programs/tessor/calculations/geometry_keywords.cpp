@@ -351,7 +351,7 @@ void read_cartesian_file_request(bool& requested, Text256& file_name) {
     const std::string a = arg(i);
     if (begins(a, "OUT")) ECHO_OUTPUT_FILE = true;
     std::string v;
-    if (begins(a, "FILE=") && read_free_text(std::string_view(a).substr(5), 256, v)) file_name = brtl::trim(v);
+    if (begins(a, "FILE=") && read_free_text(std::string_view(a).substr(5), 256, v)) file_name = AS_TYPED(brtl::trim(v));
   }
 }
 

@@ -65,11 +65,10 @@ std::string with_cif_extension(std::string_view given) {
   return name;
 }
 
-// The file part of the name up to its first ".": the files made from a CIF
+// The file part of the name less its extension: the files made from a CIF
 // are written in the current folder, wherever the CIF is.
 std::string stem_of(std::string_view name) {
-  const std::string_view file = name.substr(file_part(name));
-  return std::string(file.substr(0, file.find('.')));
+  return brtl::sys::name_stem(name.substr(file_part(name)));
 }
 
 // A data-block name as part of a file name in the current folder: a name

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_system.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -119,8 +120,7 @@ void CREATE_GLOBAL_CIF_FILE() {
     brtl::stop(1);
   }
   const bool single = files.size() == 1;
-  const std::size_t dot = list.find('.');
-  const std::string output = (dot == std::string::npos ? list : list.substr(0, dot)) + "_global.cif";
+  const std::string output = brtl::sys::name_stem(list) + "_global.cif";
   if (!OPEN_CIF_OUTPUT(output)) {
     close_log_channel();
     brtl::stop(1);

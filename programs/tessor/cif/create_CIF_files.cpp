@@ -54,7 +54,7 @@ void plain_scan(std::string& output_name) {
     if (a.substr(0, 3) == "OUT") structure_file_echo = true;
     if (a.size() > 5 && a.substr(0, 5) == "FILE=") {
       std::string v;
-      if (read_free_text(std::string_view(a).substr(5), 256, v) && !t(v).empty()) output_name = t(v);
+      if (read_free_text(std::string_view(a).substr(5), 256, v) && !t(v).empty()) output_name = AS_TYPED(t(v));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -441,7 +442,7 @@ void data_reduction() {
   std::string hkl = t(HKL_file_name.view());
   if (hkl.empty()) {
     const std::string p4p = t(P4P_file_name.view());
-    hkl = p4p.substr(0, p4p.find('.') == std::string::npos ? p4p.size() : p4p.find('.') + 1) + "HKL";
+    hkl = brtl::sys::name_stem(p4p) + ".HKL";
   }
   const std::string program = t(SADABS_program.view()), version = t(ABS_VERSION.view());
   const std::string abs_label = " . HKL file (" + program + (version.empty() ? "" : " " + version) + ")";

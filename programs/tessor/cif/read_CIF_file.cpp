@@ -13,6 +13,7 @@
 #include "brtl_format.h"
 #include "brtl_spoilt_keyword.h"
 #include "brtl_units.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "tessor_structure_keywords.h"
 #include "tessor_calculations.h"
@@ -815,11 +816,10 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
     name = name.substr(1, name.size() - 2);
   // A name without extension gets ".cif" (the extension looked for in the
   // file's own name, not in a folder before it).
-  const std::size_t slash = name.find_last_of("/\\");
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  if (name.find('.', base) == std::string::npos) name += ".cif";
-  // The extension: from the first "." of the file's own name to its end.
-  if (U_CASE_STRING(name.substr(name.find('.', base))) != ".CIF") {
+  if (brtl::sys::extension_point(name) == std::string::npos) name += ".cif";
+  // The extension: from the last "." of the file's own name to its end
+  // ("NaCl_2.5GPa.cif" is a CIF).
+  if (U_CASE_STRING(name.substr(brtl::sys::extension_point(name))) != ".CIF") {
     WRITE_INFO("");
     WRITE_INFO(" Only .CIF files can be read with READ_CIF keyword !!");
     WRITE_INFO("");

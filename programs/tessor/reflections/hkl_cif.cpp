@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "brtl_cif_names.h"
 #include "brtl_units.h"
@@ -423,7 +424,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
     rescale = F2_RESCALE_EXPONENT();
     if (rescale > 0) {
       const std::string f(brtl::trim(HKL_file_name.view()));
-      HKL_out_name = f.substr(0, f.find('.')) + "_SX.hkl";
+      HKL_out_name = brtl::sys::name_stem(f) + "_SX.hkl";
       DIVIDE_F2_SIGMA(rescale);
     }
     // The largest F2 fits once rescaled; a sigma or a negative F2 that still

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "brtl_system.h"
 #include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "brtl_format.h"
@@ -28,9 +29,9 @@ namespace {
 
 using brtl::fmt::format_line;
 
-// The name up to its first "." followed by the ending.
+// The name less its extension followed by the ending.
 std::string named_after(const std::string& file, std::string_view ending) {
-  return file.substr(0, file.find('.')) + std::string(ending);
+  return brtl::sys::name_stem(file) + std::string(ending);
 }
 
 // The loop's data lines: after the first line beginning with

@@ -428,9 +428,8 @@ void embed_lines(const std::string& file, bool abin) {
 
 bool INCLUDE_FILE_INTO_CIF(std::string_view kind) {
   const std::string& cif = archive_inputs[0];
-  const std::size_t dot = cif.find('.');
-  if (dot == std::string::npos) return true;
-  const std::string file = cif.substr(0, dot + 1) + std::string(kind);
+  if (brtl::sys::extension_point(cif) == std::string::npos) return true;
+  const std::string file = brtl::sys::name_stem(cif) + "." + std::string(kind);
   const std::string KIND = brtl::upper(kind);
   const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
   const std::string checksum = rtrim(kind == "res" ? P.shelx_res_checksum.view()
@@ -477,7 +476,7 @@ void SET_ARCHIVE_INPUT_LIST(int first) {
     if (a.empty() || u == "INCLUDE_HKL" || u == "NO_HKL" || u == "CIFDEP" || u == "NO_DETAILS" || u == "NO_OUT" ||
         u == "NO_SQUEEZE" || u == "NO_SQZ")
       continue;
-    list.push_back(a.substr(0, a.find('.')) + ".cif");
+    list.push_back(brtl::sys::name_stem(a) + ".cif");
   }
   // The options are taken off the command line when it is read: NO_DETAILS
   // and NO_OUT have switched the details off by now.

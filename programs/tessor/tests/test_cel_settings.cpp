@@ -250,7 +250,7 @@ TEST_F(CelSettings, ASettingTheNumberDoesNotNameIsRefusedWithTheChangeToIt) {
   for (const Case& c : cases) [&] {
     SCOPED_TRACE(c.name);
     const InCaseFolder in(c);
-    const auto r = run_case(c, "CREATE_CEL FILE=s.cel;CREATE_ACE FILE=s.ace;");
+    const auto r = run_case(c, "CREATE_CEL FILE=S.CEL;CREATE_ACE FILE=S.ACE;");
     const bool cel = fs::exists("S.CEL") || fs::exists("s.cel"), ace = fs::exists("S.ACE") || fs::exists("s.ace");
     ASSERT_EQ(oracle().count(c.setting), 1u);
     const Setting& s = oracle().at(c.setting);
@@ -288,7 +288,7 @@ TEST_F(CelSettings, TheKeywordsSaidLeadToAFileOfTheNumber) {
   for (const Case& c : cases) [&] {
     SCOPED_TRACE(c.name);
     const InCaseFolder in(c);
-    auto r = run_case(c, "CREATE_CEL FILE=s.cel;");
+    auto r = run_case(c, "CREATE_CEL FILE=S.CEL;");
     M3 rows{};
     V3 origin{};
     std::string line;
@@ -296,7 +296,7 @@ TEST_F(CelSettings, TheKeywordsSaidLeadToAFileOfTheNumber) {
     ASSERT_TRUE(advised_change(r.screen, 0, rows, origin, line, keywords)) << r.screen;
     std::string typed;
     for (const std::string& k : keywords) typed += k + ";";
-    r = tessor_test::run_tessor({";" + c.read + ";" + typed + "CREATE_CEL FILE=n.cel;"});
+    r = tessor_test::run_tessor({";" + c.read + ";" + typed + "CREATE_CEL FILE=N.CEL;"});
     const std::string cel = fs::exists("N.CEL") ? tessor_test::read_file("N.CEL") : std::string();
     EXPECT_EQ(r.status, 0) << r.screen;
     const auto lines = tessor_test::lines_of(cel);
@@ -317,8 +317,8 @@ TEST(CorrectRuns, ACelFileOfTheDefaultSettingReadsBackUnchanged) {
   fs::create_directories(dir);
   fs::current_path(dir);
   fs::copy_file(tessor_test::library_test_data + "cod_Si_setting2.cif", "s.cif");
-  const auto a = tessor_test::run_tessor({";READ_CIF s.cif;CREATE_CEL FILE=a.cel;"});
-  const auto b = tessor_test::run_tessor({";READ_CEL A.CEL;CREATE_CEL FILE=b.cel;"});
+  const auto a = tessor_test::run_tessor({";READ_CIF s.cif;CREATE_CEL FILE=A.CEL;"});
+  const auto b = tessor_test::run_tessor({";READ_CEL A.CEL;CREATE_CEL FILE=B.CEL;"});
   const std::string first = tessor_test::read_file("A.CEL"), second = tessor_test::read_file("B.CEL");
   fs::current_path(back);
   EXPECT_EQ(a.status, 0) << a.screen;
@@ -338,7 +338,7 @@ TEST_F(CelSettings, AFileWithoutItsCountHoldsEveryAtomLine) {
   tessor_test::write_file("o.cel", "CELL 5.64 5.64 5.64 90 90 90\nNa1 11 0 0 0 1.0 0.5\nrgnr 225\n");
   for (const char* file : {"m.cel", "o.cel"}) {
     SCOPED_TRACE(file);
-    const auto r = tessor_test::run_tessor({";READ_CEL " + std::string(file) + ";CREATE_CEL FILE=w.cel;"});
+    const auto r = tessor_test::run_tessor({";READ_CEL " + std::string(file) + ";CREATE_CEL FILE=W.CEL;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     const std::string w = tessor_test::read_file("W.CEL");
     const bool many = std::string(file) == "m.cel";
@@ -357,7 +357,7 @@ TEST_F(CelSettings, AFileWithoutItsCountHoldsEveryAtomLine) {
 TEST_F(CelSettings, ASettingAfterTheNumberIsRefusedAtItsLine) {
   tessor_test::write_file("s.cel", "CELL 5.4307 5.4307 5.4307 90 90 90\nSi1 14 0 0 0 1.0\nRGNR 227 1\n");
   const auto r = tessor_test::run_tessor({";CELL 4 4 4 90 90 90;SPGR P m -3 m;ATOM Fe1 Fe 0 0 0;READ_CEL s.cel;"
-                                          "CREATE_CEL FILE=w.cel;"});
+                                          "CREATE_CEL FILE=W.CEL;"});
   EXPECT_NE(r.screen.find("    !! s.cel, line 3: RGNR: the setting after the number is not read; the file is not read !!\n"),
             std::string::npos)
       << r.screen;

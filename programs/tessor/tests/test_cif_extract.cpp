@@ -441,8 +441,9 @@ TEST_F(GlobalCif, CompoundsAreFramedAndNumbered) {
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(" >>> missing.cif does not exist !"), std::string::npos);
   EXPECT_NE(r.screen.find("           2. si_end.cif(Sample ID: 9008565)"), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find("     >>> my_global.cif has been created: it contains 3 CIF files."), std::string::npos);
-  const std::string g = read_file("my_global.cif");
+  // Named from the list's whole stem.
+  EXPECT_NE(r.screen.find("     >>> my.list_global.cif has been created: it contains 3 CIF files."), std::string::npos);
+  const std::string g = read_file("my.list_global.cif");
   for (const char* frame : {"#                                  Compound 1                                  #\n",
                             "#                                  Compound 3                                  #\n",
                             "#                            END OF GLOBAL CIF FILE                            #\n",

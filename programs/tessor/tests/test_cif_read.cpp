@@ -1001,8 +1001,9 @@ TEST_F(CifRead, ReflectionCifValuesAndTheSystemOfItsCell) {
   }
 }
 
-// READ_CIF reads only a name whose extension, from the first "." of the
-// file's own name, is .CIF: a folder with a "." before it does not count.
+// READ_CIF reads only a name whose extension, from the last "." of the
+// file's own name, is .CIF: a folder with a "." before it does not count,
+// and a name with two points is a CIF by its last ("my.data.cif").
 TEST_F(CifRead, ReadCifTakesOnlyCifExtensions) {
   write_cif("x.cif.bak", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
   write_cif("my.data.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
@@ -1013,8 +1014,9 @@ TEST_F(CifRead, ReadCifTakesOnlyCifExtensions) {
   EXPECT_EQ(r.status, 0);
   const std::size_t first = r.screen.find(refused);
   ASSERT_NE(first, std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find(refused, first + refused.size()), std::string::npos) << r.screen;
-  EXPECT_EQ(r.screen.find("  . CELL:"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find(refused, first + refused.size()), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("  . CELL:"), r.screen.rfind("  . CELL:")) << r.screen;
+  EXPECT_GT(r.screen.find("  . CELL:"), r.screen.find("READ_CIF MY.DATA.CIF")) << r.screen;
   EXPECT_NE(r.screen.find("WAVELENGTH (A):   1.50000"), std::string::npos);
   // A folder before the name, with its own ".", is no extension.
   const fs::path here = fs::current_path();

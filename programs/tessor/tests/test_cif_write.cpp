@@ -563,7 +563,7 @@ TEST_F(CifWrite, StructCifLayout) {
   std::string text = std::regex_replace(tessor_test::read_file("struct.cif"),
                                         std::regex("'[0-9]{2}-[0-9]{2}-[0-9]{4} at [0-9:]{8}'"), "'DATE'");
   const std::string golden =
-      "data_run\n"
+      "data_run.1\n"
       "_audit_creation_method                 'TESSOR routine'\n"
       "_audit_creation_date                   'DATE'\n"
       "\n"
@@ -641,7 +641,7 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   EXPECT_FALSE(fs::exists("_ins.CEL"));
 
   INPUT_INS = true;
-  INS_FILE_NAME = "abc.def.ins";  // the stem ends at the first full stop
+  INS_FILE_NAME = "abc.def.ins";  // the stem ends at the last full stop
   UNIT_CELL.param = {4.5f, 4.5f, 11.0f};
   UNIT_CELL.angle = {90.0f, 90.0f, 120.0f};
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup("R -3 m", SPG);
@@ -652,7 +652,7 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   ATOM_BISO[1] = 0.8f;
   CREATE_CEL_FROM_CIF();
   // Each atom's label and B, as the PowderCell reader takes them.
-  EXPECT_EQ(tessor_test::read_file("abc_ins.CEL"),
+  EXPECT_EQ(tessor_test::read_file("abc.def_ins.CEL"),
             "CELL     4.5000    4.5000   11.0000   90.0000   90.0000  120.0000\r\n"
             "natom    2\r\n"
             "Bi1   83   0.10000   0.25000   0.50000   1.00000   0.80000\r\n"
@@ -660,8 +660,8 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
             "rgnr 166\r\n");
   EXPECT_NE(screen.text().find("OW is no element symbol"), std::string::npos);
   CREATE_ACE_FROM_CIF();
-  EXPECT_EQ(tessor_test::read_file("abc_ins.ACE"),
-            "CaRIne Crystallography 3.0\r\nCell Standard ASCII File=abc_ins.ACE\r\nFile Version Number=1\r\n\r\n"
+  EXPECT_EQ(tessor_test::read_file("abc.def_ins.ACE"),
+            "CaRIne Crystallography 3.0\r\nCell Standard ASCII File=abc.def_ins.ACE\r\nFile Version Number=1\r\n\r\n"
             "Colors Refered to: Mendele\xEF" "ev Table\r\n\r\n----------------------\r\nCell Definition\r\n"
             "----------------------\r\n\r\nCell Parameters(\xC5 and \xB0)\r\na=4.50000\tb=4.50000\tc=11.00000\r\n"
             "alpha=90.00000\tbeta=90.00000\tgamma=120.00000\r\n\r\nSystem=CEL\r\nSpace Group Number=166\r\n"
@@ -671,7 +671,7 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   // A rhombohedral cell of the same group is the trigonal description.
   UNIT_CELL.angle = {80.0f, 80.0f, 80.0f};
   CREATE_ACE_FROM_CIF();
-  EXPECT_NE(tessor_test::read_file("abc_ins.ACE").find("\r\nTrigonal description\r\n"), std::string::npos);
+  EXPECT_NE(tessor_test::read_file("abc.def_ins.ACE").find("\r\nTrigonal description\r\n"), std::string::npos);
   // A name given with FILE=: the extension added unless it is there.
   ACE_output_name = "x.ACE";
   CEL_output_name = "mycell";

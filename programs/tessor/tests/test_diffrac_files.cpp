@@ -2336,7 +2336,7 @@ TEST_F(DiffracRun, FileKeywordsAtThePrompt) {
   auto r = tessor_test::run_tessor({}, "faces\nread_tidy_out\nread_spf no.file\nEND\n");
   EXPECT_TRUE(has(r.screen, "       FACE 1 0 0 0.1\n")) << r.screen;
   EXPECT_TRUE(has(r.screen, "    . TIDY output file: stidy.out\n")) << r.screen;
-  EXPECT_TRUE(has(r.screen, "   >>> NO.FILE does not exist !\n")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "   >>> no.file does not exist !\n")) << r.screen;
   EXPECT_FALSE(has(r.screen, "not available in this build.\n   \n   \n   > Enter keyword: \n   \n      >> Input command: READ_TIDY"));
 }
 

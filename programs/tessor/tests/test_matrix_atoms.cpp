@@ -241,7 +241,7 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
 TEST_F(MatrixAtoms, ALargerCellWithNoGroupRefusesTheStructureFiles) {
   const std::string start = ";CELL 4 5 6 90 90 90;ATOM C1 C 0.1 0.2 0.3;ATOM O1 O 0.4 0.1 0.2;MATRIX 2 0 0 0 1 0 0 0 1;";
   const auto r = tessor_test::run_tessor(
-      {start + "CREATE_CIF FILE=W.cif;CREATE_INS FILE=W.ins;CREATE_PCR FILE=W.pcr;CREATE_QBF FILE=W.qbf;"});
+      {start + "CREATE_CIF FILE=W.CIF;CREATE_INS FILE=W.INS;CREATE_PCR FILE=W.PCR;CREATE_QBF FILE=W.QBF;"});
   EXPECT_NE(r.screen.find("  !! |determinant| 2.000 above 1: the atoms keep their coordinates and displacement terms "
                           "of the old cell\n"),
             std::string::npos)
@@ -262,7 +262,7 @@ TEST_F(MatrixAtoms, ALargerCellWithNoGroupRefusesTheStructureFiles) {
                             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
                             "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.05 0.2 0.3\n");
     std::filesystem::remove("W.CIF");
-    const auto s = tessor_test::run_tessor({start + then + "CREATE_CIF FILE=W.cif;"});
+    const auto s = tessor_test::run_tessor({start + then + "CREATE_CIF FILE=W.CIF;"});
     EXPECT_EQ(s.screen.find("can not be performed"), std::string::npos) << then << "\n" << s.screen;
     EXPECT_TRUE(std::filesystem::exists("W.CIF")) << then;
   }

@@ -97,7 +97,7 @@ TEST(CorrectRuns, TessorChainsOfMatricesAndAxisConversionsGiveCctbxChangeOfBasis
     const InFolder in(top / c.name);
     std::string line = ";" + c.job;
     for (const std::string& s : c.steps) line += ";" + s;
-    const auto r = tessor_test::run_tessor({line + ";CREATE_CIF FILE=n.cif;CREATE_INS FILE=n.ins;"});
+    const auto r = tessor_test::run_tessor({line + ";CREATE_CIF FILE=N.CIF;CREATE_INS FILE=N.INS;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_EQ(r.screen.find("is kept as it was in the old cell"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("can not be performed"), std::string::npos) << r.screen;
@@ -152,7 +152,7 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
     fs::create_directory(c.name);
     const InFolder in(c.name);
     const auto r = tessor_test::run_tessor({";" + std::string(c.job) + ";" + c.step +
-                                            ";CREATE_CIF FILE=n.cif;CREATE_INS FILE=n.ins;CREATE_PCR FILE=n.pcr;"});
+                                            ";CREATE_CIF FILE=N.CIF;CREATE_INS FILE=N.INS;CREATE_PCR FILE=N.PCR;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     const std::string why = *c.off ? "  The new axes are no lattice vectors of the space group " + std::string(c.group) +
                                          " (" + c.off + "), "
@@ -175,7 +175,7 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
               r_group)
         << r.screen;
     // A group given anew in the new cell is that cell's: the files follow.
-    const auto again = tessor_test::run_tessor({";" + std::string(c.job) + ";" + c.step + ";SPGR P 1;CREATE_CIF FILE=p.cif;"});
+    const auto again = tessor_test::run_tessor({";" + std::string(c.job) + ";" + c.step + ";SPGR P 1;CREATE_CIF FILE=P.CIF;"});
     EXPECT_EQ(again.status, 0) << again.screen;
     EXPECT_TRUE(fs::exists("P.CIF")) << again.screen;
   }();
@@ -242,10 +242,10 @@ TEST(MatrixOperatorTexts, EveryIntegerCoefficientIsWritten) {
 // written with the new symbol P 21/a beside the old cell and atoms).
 TEST_F(MatrixChains, NoUpdateLeavesTheWholeStructure) {
   const std::string job = "CELL 5 6 7 90 100 90;SPGR P 1 21/c 1;ATOM O1 O 0.1 0.2 0.3";
-  const auto r = tessor_test::run_tessor({";" + job + ";MATRIX 0 0 1 0 -1 0 1 0 0 NO_UPDATE;CREATE_CIF FILE=n.cif;"});
+  const auto r = tessor_test::run_tessor({";" + job + ";MATRIX 0 0 1 0 -1 0 1 0 0 NO_UPDATE;CREATE_CIF FILE=N.CIF;"});
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find("  > New Space group: P 1 21/a 1"), std::string::npos) << r.screen;
-  const auto plain = tessor_test::run_tessor({";" + job + ";CREATE_CIF FILE=p.cif;"});
+  const auto plain = tessor_test::run_tessor({";" + job + ";CREATE_CIF FILE=P.CIF;"});
   const std::string cif = tessor_test::read_file("N.CIF"), want = tessor_test::read_file("P.CIF");
   EXPECT_EQ(keys(cif_operators(cif)), keys(cif_operators(want))) << cif;
   EXPECT_NE(cif.find("_space_group_name_H-M_alt                'P 1 21/c 1'"), std::string::npos) << cif;

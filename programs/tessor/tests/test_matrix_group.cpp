@@ -359,13 +359,13 @@ TEST(CorrectRuns, TessorMatrixGivesTheStructureOfCctbxChangeOfBasis) {
     tessor_test::RunOutput r;
     if (by_file) {
       // The structure as the calculator's own SHELX file, then a job file.
-      const auto made = tessor_test::run_tessor({";" + read + ";CREATE_INS FILE=s.ins;"});
+      const auto made = tessor_test::run_tessor({";" + read + ";CREATE_INS FILE=S.INS;"});
       ASSERT_EQ(made.status, 0) << made.screen;
       tessor_test::write_file("job.qbf", "READ_INS S.INS\nMATRIX " + want.matrix +
-                                             "\nCREATE_CIF FILE=n.cif\nCREATE_INS FILE=n.ins\n");
+                                             "\nCREATE_CIF FILE=N.CIF\nCREATE_INS FILE=N.INS\n");
       r = tessor_test::run_tessor({"job.qbf"});
     } else {
-      r = tessor_test::run_tessor({";" + read + ";MATRIX " + want.matrix + ";CREATE_CIF FILE=n.cif;CREATE_INS FILE=n.ins;"});
+      r = tessor_test::run_tessor({";" + read + ";MATRIX " + want.matrix + ";CREATE_CIF FILE=N.CIF;CREATE_INS FILE=N.INS;"});
     }
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_EQ(r.screen.find("is kept as it was in the old cell"), std::string::npos) << r.screen;
@@ -416,7 +416,7 @@ TEST_F(MatrixGroup, AGroupOfNoNumberIsWrittenByItsOperatorsOrRefused) {
     // new cell: the whole list (a' = a + b keeps the primitive lattice).
     const std::set<Key> want = turned(old, c.m);
     const auto r = tessor_test::run_tessor({";READ_CIF s.cif;MATRIX " + std::string(c.matrix) +
-                                            ";CREATE_QOD FILE=b.qod;CREATE_CEL FILE=b.cel;CREATE_ACE FILE=b.ace;"
+                                            ";CREATE_QOD FILE=B.QOD;CREATE_CEL FILE=B.CEL;CREATE_ACE FILE=B.ACE;"
                                             "WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60;SF_HKL 1 0 0;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     const std::string qod = tessor_test::read_file("B.QOD");

@@ -152,7 +152,7 @@ TEST_F(OpenFailures, FilesOnAFullDiskAreNotAnnounced) {
 // succeeds is announced.
 TEST_F(OpenFailures, EachWriterIsAnnouncedOnlyOnceItsFileIsInPlace) {
   const auto r = tessor_test::run_tessor(
-      {";CELL 10000 10000 10000 90 90 90;SPGR P 1;ATOM C1 C 999 0 0;CREATE_XYZ;CREATE_PDB;CREATE_INS FILE=c.ins;"});
+      {";CELL 10000 10000 10000 90 90 90;SPGR P 1;ATOM C1 C 999 0 0;CREATE_XYZ;CREATE_PDB;CREATE_INS FILE=C.INS;"});
   EXPECT_EQ(r.status, 1) << r.screen;
   for (const char* name : {"tessor_cart_A.xyz", "tessor_cart_A.pdb"}) {
     SCOPED_TRACE(name);

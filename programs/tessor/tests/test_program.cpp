@@ -1121,3 +1121,171 @@ TEST(TessorProgram, TheReadmeJobWhereTheTemporaryFolderRefusesWriting) {
             std::string::npos)
       << none->screen;
 }
+
+namespace {
+
+// The names a user gives are the names of the files made: a FILE= name in
+// the case typed, a name derived from an input's name from its whole stem
+// (the name less the extension its last point starts), in the case the
+// input was named.  Each writer that takes FILE= is run once from a CIF
+// named with two points in lower case, once from the same in upper case, and
+// once with FILE=Mixed; a name derived from the input is none of the
+// first three writers (XYZ, PDB and CIF name their files otherwise).
+struct WriterNames {
+  const char* keyword;
+  const char* lower;  // from a.b.cif
+  const char* upper;  // from A.B.CIF
+  const char* file;   // with FILE=Mixed (FILE=Mixed.cif for the CIF)
+};
+
+const WriterNames writer_names[] = {
+    {"CREATE_ACE", "a.b_cif.ACE", "A.B_cif.ACE", "Mixed.ace"},
+    {"CREATE_CEL", "a.b_cif.CEL", "A.B_cif.CEL", "Mixed.CEL"},
+    {"CREATE_QBF", "a.b_CIF.QBF", "A.B_CIF.QBF", "Mixed.QBF"},
+    {"CREATE_QOD", "a.b_CIF.QOD", "A.B_CIF.QOD", "Mixed.QOD"},
+    {"CREATE_INS", "a.b_CIF.INS", "A.B_CIF.INS", "Mixed.INS"},
+    {"CREATE_PCR", "a.b_CIF.PCR", "A.B_CIF.PCR", "Mixed.PCR"},
+    {"CREATE_TIDY", "a.b_CIF_tidy.dat", "A.B_CIF_tidy.dat", "Mixed_tidy.dat"},
+    {"CREATE_XYZ", nullptr, nullptr, "Mixed_A.XYZ"},
+    {"CREATE_PDB", nullptr, nullptr, "Mixed_A.PDB"},
+    {"CREATE_CIF", nullptr, nullptr, "Mixed.cif"},
+};
+
+// The files of the current folder but the inputs, the log and the run's
+// typed input and screen.
+std::set<std::string> made_files(const std::set<std::string>& inputs) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string n = e.path().filename().string();
+    if (!inputs.contains(n) && n != "tessor.log" && n != "stdin.txt" && n != "stdout.txt") out.insert(n);
+  }
+  return out;
+}
+
+TEST(TessorNames, EachWriterNamesItsFileAsTypedAndFromTheWholeStem) {
+  const std::string cif = read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/TiO2_rutile.cif");
+  for (const WriterNames& w : writer_names) {
+    const std::string mixed = std::string(w.keyword) + (std::string(w.keyword) == "CREATE_CIF" ? " FILE=Mixed.cif" : " FILE=Mixed");
+    struct Road {
+      const char* input;
+      std::string line;
+      const char* made;
+    } roads[] = {{"a.b.cif", w.keyword, w.lower}, {"A.B.CIF", w.keyword, w.upper}, {"a.b.cif", mixed, w.file}};
+    for (const Road& r : roads) {
+      if (!r.made) continue;
+      SCOPED_TRACE(std::string(r.input) + " " + r.line);
+      for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+      write_file(r.input, cif);
+      const auto run = run_tessor({";READ_CIF " + std::string(r.input) + ";" + r.line + ";"});
+      EXPECT_EQ(run.status, 0) << run.screen;
+      EXPECT_EQ(run.screen.find("Only .CIF files"), std::string::npos) << run.screen;
+      EXPECT_EQ(made_files({r.input}), std::set<std::string>{r.made}) << run.screen;
+    }
+  }
+  // The same names typed at the prompt and read from a job file.
+  std::string lines;
+  for (const WriterNames& w : writer_names)
+    lines += std::string(w.keyword) + (std::string(w.keyword) == "CREATE_CIF" ? " FILE=Mixed.cif\n" : " FILE=Mixed\n");
+  std::set<std::string> all;
+  for (const WriterNames& w : writer_names) all.insert(w.file);
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "at the prompt" : "in a job file");
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    write_file("a.b.cif", cif);
+    write_file("Job.qbf", "READ_CIF a.b.cif\n" + lines);
+    const auto run = typed ? run_tessor({}, "READ_CIF a.b.cif\n" + lines + "END\n0\n") : run_tessor({"Job.qbf"}, "0\n");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    std::set<std::string> made = made_files({"a.b.cif", "Job.qbf"});
+    made.erase("tessor.qbf");  // the job kept at the prompt's end
+    EXPECT_EQ(made, all) << run.screen;
+  }
+}
+
+// Two inputs whose names differ only after their first point, read one
+// after the other in one folder: each writer's file of the first stays as
+// it was, the second's comes under a name of its own.
+TEST(TessorNames, TwoInputsDifferingAfterTheirFirstPointKeepTheirOwnFiles) {
+  const std::string cif = read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/TiO2_rutile.cif");
+  write_file("s.100K.cif", cif);
+  write_file("s.150K.cif", brtl_test::with_line(cif, 1, "data_rutile_at_150K"));
+  const std::string writers = "CREATE_ACE;CREATE_CEL;CREATE_QBF;CREATE_INS;CREATE_PCR;";
+  ASSERT_EQ(run_tessor({";READ_CIF s.100K.cif;" + writers}).status, 0);
+  const std::set<std::string> first = made_files({"s.100K.cif", "s.150K.cif"});
+  std::map<std::string, std::string> before;
+  for (const std::string& f : first) before[f] = read_file(f);
+  ASSERT_EQ(run_tessor({";READ_CIF s.150K.cif;" + writers}).status, 0);
+  const std::set<std::string> both = made_files({"s.100K.cif", "s.150K.cif"});
+  EXPECT_EQ(both.size(), 2 * first.size()) << ::testing::PrintToString(both);
+  for (const auto& [f, text] : before) {
+    EXPECT_NE(f.find("s.100K_"), std::string::npos) << f;
+    EXPECT_EQ(read_file(f), text) << f;
+  }
+}
+
+// Two runs in one folder write one log: the first, held at its prompt
+// while the second runs whole, then goes on.  Each replaced the log as it
+// started; every line is written at the file's end, so that the log holds
+// no NUL byte (where the second had cut it, the first went on at the place
+// it had reached) and no line cut into by another.
+TEST(TessorProgram, TwoRunsInOneFolderLeaveAWholeLog) {
+  const std::string cif = read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/TiO2_rutile.cif");
+  write_file("a.cif", cif);
+  write_file("b.cif", cif);
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&fa, fd);
+  std::vector<std::string> argv{TESSOR_EXE};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t first = -1;
+  ASSERT_EQ(posix_spawn(&first, args[0], &fa, nullptr, args.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(in[0]);
+  ::close(out[1]);
+  // The first run reads a.cif, then waits at its prompt.
+  const std::string typed = "READ_CIF a.cif\n";
+  ASSERT_EQ(::write(in[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string screen;
+  auto read_until = [&](const std::string& text, std::size_t from) {
+    char block[4096];
+    while (screen.find(text, from) == std::string::npos) {
+      const ssize_t n = ::read(out[0], block, sizeof block);
+      if (n <= 0) return false;
+      screen.append(block, static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  const std::string prompt = " > Enter keyword: ";
+  const std::string read = "Input command: READ_CIF A.CIF";
+  ASSERT_TRUE(read_until(read, 0)) << screen;
+  ASSERT_TRUE(read_until(prompt, screen.find(read))) << screen;
+  const auto second = run_tessor({";READ_CIF b.cif;CREATE_CIF;"});
+  EXPECT_EQ(second.status, 0) << second.screen;
+  const std::string rest = "CREATE_CIF\nEND\n0\n";
+  ASSERT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  ::close(in[1]);
+  read_until("\x01", 0);  // to the end of its output
+  ::close(out[0]);
+  int st = 0;
+  ASSERT_EQ(::waitpid(first, &st, 0), first);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << screen;
+  const std::string log = read_file("tessor.log");
+  EXPECT_EQ(log.find('\0'), std::string::npos) << "NUL at " << log.find('\0');
+  // Every line of the log is one of the lines the runs wrote on their
+  // screens, whole.
+  std::set<std::string> shown;
+  for (const std::string& l : tessor_test::lines_of(screen + second.screen)) shown.insert(l);
+  for (const std::string& l : tessor_test::lines_of(log))
+    EXPECT_TRUE(shown.contains(l)) << "[" << l << "]";
+  // The first run's lines after its prompt are in it.
+  EXPECT_NE(log.find("Input command: CREATE_CIF"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -178,10 +178,10 @@ TEST(ReflectionSearch, IntensitySearchesAndTheirFiles) {
   std::string all = after(log, "ABSENT_HKL ALL");
   EXPECT_EQ(value_after(all, "   . Number of systematic absence violations: "), 4);  // 0 0 3 and 3 0 0 join
   EXPECT_TRUE(has_line(all, "     Criteria: no"));
-  EXPECT_EQ(read_file("d/run_POS.hkl"), line(0, 0, 1, 30, 10) + line(1, 1, 1, 100, 5));
-  EXPECT_EQ(read_file("d/run_NEG.hkl"), line(2, 0, 0, 0, 1) + line(3, 0, 0, -5, 1));
-  EXPECT_EQ(read_file("d/run_ABSENT.hkl"), line(0, 0, 1, 30, 10));
-  EXPECT_TRUE(has_line(log, "  > The d/run_POS.hkl file has been created."));
+  EXPECT_EQ(read_file("d/run.2_POS.hkl"), line(0, 0, 1, 30, 10) + line(1, 1, 1, 100, 5));
+  EXPECT_EQ(read_file("d/run.2_NEG.hkl"), line(2, 0, 0, 0, 1) + line(3, 0, 0, -5, 1));
+  EXPECT_EQ(read_file("d/run.2_ABSENT.hkl"), line(0, 0, 1, 30, 10));
+  EXPECT_TRUE(has_line(log, "  > The d/run.2_POS.hkl file has been created."));
   EXPECT_FALSE(fs::exists("run_POS.hkl"));
 }
 
@@ -367,14 +367,14 @@ TEST(InternalAgreement, MergeWritesTheWeightedMeansAndCountsTheLeftOut) {
   write_file("d/run.2.hkl", line(1, 2, 3, 100, 10) + line(-1, 2, -3, 200, 20) + line(0, 0, 4, 50, 5) +
                                 line(2, 0, 0, 30, 3) + line(-2, 0, 0, 30, 3) + line(0, 0, 1, 5, 1));
   std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 1 21 1;FILE d/run.2.hkl;MERGE");
-  std::string merged = read_file("d/run_merge.hkl");
+  std::string merged = read_file("d/run.2_merge.hkl");
   ASSERT_EQ(merged.size(), 2u * 29);
   EXPECT_EQ(merged.substr(12, 17), "   30.00    2.12\n");
   EXPECT_EQ(merged.substr(29 + 12), "  120.00    8.94\n");
   std::string first = merged.substr(29, 12);  // either member of the pair, as the theta sort left them
   EXPECT_TRUE(first == "   1   2   3" || first == "  -1   2  -3") << first;
   std::string m = after(log, "MERGE");
-  EXPECT_TRUE(has_line(m, "  >>> merged HKL file: d/run_merge.hkl"));
+  EXPECT_TRUE(has_line(m, "  >>> merged HKL file: d/run.2_merge.hkl"));
   EXPECT_TRUE(has_line(m, "  . Reflections without a measured equivalent, not written:        2"));  // 0 0 4 and 0 0 1
   EXPECT_TRUE(has_line(m, "  . Number of valid independent reflections           :        4"));
   // |100 - 120| + |200 - 120| + 0 + 0 over 360: 27.78 %; above 25 % the warning follows.

@@ -1501,12 +1501,12 @@ TEST(ReflectionFiles, NegativeIntensitiesAndSmallSigmas) {
   }
 }
 
-// Derived names cut the file name, not a folder, at its first full stop.
+// Derived names cut the file name, not a folder, at its last full stop.
 TEST(ReflectionFiles, DerivedNamesKeepTheFolder) {
   EXPECT_EQ(derived_file_name("C:\\data\\x1.hkl", "_sort_d.hkl"), "C:\\data\\x1_sort_d.hkl");
-  EXPECT_EQ(derived_file_name("run.2/x.y.hkl", "_SX.hkl"), "run.2/x_SX.hkl");
+  EXPECT_EQ(derived_file_name("run.2/x.y.hkl", "_SX.hkl"), "run.2/x.y_SX.hkl");
   EXPECT_EQ(derived_file_name("run.2/x", "_SX.hkl"), "run.2/x_SX.hkl");
-  EXPECT_EQ(derived_file_name("run.2.hkl", "_sort_theta.hkl"), "run_sort_theta.hkl");
+  EXPECT_EQ(derived_file_name("run.2.hkl", "_sort_theta.hkl"), "run.2_sort_theta.hkl");
   EXPECT_EQ(file_stem("twin.hkl") + "_NOR" + file_stem_rest("twin.hkl"), "twin_NOR.hkl");
   fs::create_directory("run.2");
   copy_in("free.hkl", "run.2/free.hkl");

@@ -43,8 +43,8 @@ std::string library(const char* name) { return tessor_test::library_test_data + 
 
 // Every structure writer of the calculator, with the file it is asked for.
 const std::vector<std::pair<std::string, std::string>> writers = {
-    {"CIF", "w.cif"}, {"INS", "w.ins"}, {"PCR", "w.pcr"}, {"QBF", "w.qbf"},
-    {"CEL", "w.cel"}, {"QOD", "w.qod"}, {"ACE", "w.ace"}};
+    {"CIF", "W.CIF"}, {"INS", "W.INS"}, {"PCR", "W.PCR"}, {"QBF", "W.QBF"},
+    {"CEL", "W.CEL"}, {"QOD", "W.QOD"}, {"ACE", "W.ACE"}};
 
 std::string every_writer() {
   std::string k;
@@ -94,7 +94,7 @@ void expect_refused(const tessor_test::RunOutput& r, const std::string& reason, 
 // The crystal of the file read as it is: its CIF written by the calculator,
 // expanded to P 1.
 std::vector<P1Site> crystal_of(const std::string& read) {
-  const auto r = tessor_test::run_tessor({";" + read + ";CREATE_CIF FILE=as_read.cif;"});
+  const auto r = tessor_test::run_tessor({";" + read + ";CREATE_CIF FILE=AS_READ.CIF;"});
   EXPECT_EQ(r.status, 0) << r.screen;
   return tessor_test::cif_p1(tessor_test::read_file("AS_READ.CIF"));
 }
@@ -170,7 +170,7 @@ TEST_F(SettingChanges, AxesThatAreNoLatticeVectorsRefuseEveryStructureFile) {
 TEST_F(SettingChanges, AtomsWithoutAGroupInACellOfOtherAxesAreRefused) {
   const auto r = tessor_test::run_tessor(
       {";CELL 4 4 4 90 90 90;ATOM Fe1 Fe 0.1 0.2 0.3;ATOM O1 O 0.6 0.2 0.3;MATRIX 1/2 0 0 0 1 0 0 0 1;"
-       "CREATE_CIF FILE=w.cif;"});
+       "CREATE_CIF FILE=W.CIF;"});
   expect_refused(r, "The new axes are no lattice vectors of the primitive lattice (no space group) (a' = 1/2 0 0, "
                     "|determinant| 0.500)",
                  "CIF", "w.cif");
@@ -203,7 +203,7 @@ TEST_F(SettingChanges, SupercellOfTheAtomsAsReadHoldsTheWholeCrystalInP1) {
       SCOPED_TRACE(first);
       for (const char* f : {"W.CIF", "W.QBF", "W.QOD", "Q.CIF"}) fs::remove(f);
       const auto r = tessor_test::run_tessor({";READ_CIF s.cif;" + std::string(first) + "SUPERCELL " + mult +
-                                              ";CREATE_CIF FILE=w.cif;CREATE_QBF FILE=w.qbf;CREATE_QOD FILE=w.qod;"});
+                                              ";CREATE_CIF FILE=W.CIF;CREATE_QBF FILE=W.QBF;CREATE_QOD FILE=W.QOD;"});
       EXPECT_EQ(r.status, 0) << r.screen;
       const bool said = r.screen.find("  > SUPERCELL: the orbits of the atoms under " + std::string(c.group) +
                                       " are made first (the list of SITE_INFO ALL), and the supercell is filled "
@@ -218,7 +218,7 @@ TEST_F(SettingChanges, SupercellOfTheAtomsAsReadHoldsTheWholeCrystalInP1) {
       EXPECT_NE(tessor_test::read_file("W.QOD").find("\nSPACEG  P 1\n"), std::string::npos);
       // The QBF run as a job is in P 1 (its atoms are not compared: the
       // file's label field of six characters cuts the copies' labels).
-      tessor_test::write_file("W.QBF", qbf + "\nCREATE_CIF FILE=q.cif\n");
+      tessor_test::write_file("W.QBF", qbf + "\nCREATE_CIF FILE=Q.CIF\n");
       const auto job = tessor_test::run_tessor({"W.QBF"});
       EXPECT_EQ(job.status, 0) << job.screen;
       EXPECT_NE(tessor_test::read_file("Q.CIF").find("_space_group_name_H-M_alt                'P 1'\n"),
@@ -285,7 +285,7 @@ TEST_F(SettingChanges, TranslationToAnotherOriginIsSaidAndRefusedUntilTheGroupIs
 // over the supercell).
 TEST_F(SettingChanges, ASupercellAboveTheAtomLimitRefusesTheStructureFiles) {
   fs::copy_file(library("thpp.cif"), "s.cif");
-  const auto r = tessor_test::run_tessor({";READ_CIF s.cif;SUPERCELL 3 3 3;CREATE_CIF FILE=w.cif;CREATE_INS FILE=w.ins;"});
+  const auto r = tessor_test::run_tessor({";READ_CIF s.cif;SUPERCELL 3 3 3;CREATE_CIF FILE=W.CIF;CREATE_INS FILE=W.INS;"});
   for (const char* kind : {"CIF", "INS"})
     expect_refused(r, "The supercell was not filled (1944 atoms, above the limit of 1200): the atoms are those of the "
                       "sub-cell",
@@ -301,7 +301,7 @@ TEST_F(SettingChanges, ARefusedStructureStaysRefusedThroughFurtherChanges) {
     SCOPED_TRACE(then);
     fs::remove("W.CIF");
     const auto r = tessor_test::run_tessor({";READ_CIF s.cif;TRANSLATION 0.1 0 0;" + std::string(then) +
-                                            ";CREATE_CIF FILE=w.cif;"});
+                                            ";CREATE_CIF FILE=W.CIF;"});
     expect_refused(r, "The atoms were moved to another origin, where the space group R -3 c held is not theirs "
                       "(SPGR gives the group at the new origin)",
                    "CIF", "w.cif");
@@ -317,7 +317,7 @@ TEST_F(SettingChanges, ACoordinateTakenBeyondTheBoundComesBackByLatticeTranslati
     SCOPED_TRACE(change);
     fs::remove("W.CIF");
     const auto r = tessor_test::run_tessor({";CELL 4.7589 4.7589 12.991 90 90 120;SPGR R -3 c;ATOM Al1 Al 1000 0 0.35216;" +
-                                            std::string(change) + ";CREATE_CIF FILE=w.cif;"});
+                                            std::string(change) + ";CREATE_CIF FILE=W.CIF;"});
     EXPECT_EQ(r.status, 0) << r.screen;
     ASSERT_TRUE(written("w.cif")) << r.screen;
     for (const auto& [label, a] : tessor_test::cif_structure(tessor_test::read_file("W.CIF")).atoms)

@@ -668,7 +668,7 @@ TEST_F(Sfcalc, Pm2kFileThatCannotBeCreatedIsReported) {
 // stem of its own name; the headers name the file.
 TEST_F(Sfcalc, PatternFilesOfAStructureFileTakeItsStem) {
   EXPECT_EQ(tessor::file_stem("./a.cif"), "./a");
-  EXPECT_EQ(tessor::file_stem("run.2/x1.b.ins"), "run.2/x1");
+  EXPECT_EQ(tessor::file_stem("run.2/x1.b.ins"), "run.2/x1.b");
   tessor_test::Screen screen;
   tessor::TESSOR_INIT();
   using namespace tessor;

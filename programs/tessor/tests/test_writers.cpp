@@ -142,7 +142,7 @@ TEST_F(Writers, OutputNames) {
   } cases[] = {
       {"C:\\my.data\\job.cif", "CIF", "", "C:\\my.data\\job_CIF.QBF"},  // the folder keeps its full stop
       {"./a.cif", "CIF", "", "./a_CIF.QBF"},
-      {"a.b.cif", "CIF", "", "a_CIF.QBF"},
+      {"a.b.cif", "CIF", "", "a.b_CIF.QBF"},  // the stem ends at the last full stop
       {"run.2/x.ins", "INS", "", "run.2/x_INS.QBF"},
       {"", "", "", "tessor_.QBF"},
       {"nodot", "CIF", "", "tessor_.QBF"},

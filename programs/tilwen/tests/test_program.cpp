@@ -404,7 +404,8 @@ TEST_F(TilwenRun, FileDialogStartsInTheLaunchersFolder) {
                               "/\" filter=\"*.sat; *.pic\" chosen=\"" + jobs + "/run.1.sat\""),
             std::string::npos)
       << r.transcript;
-  EXPECT_TRUE(fs::exists("jobs/run.sup"));
+  // Named from the whole stem, as the command line names it.
+  EXPECT_TRUE(fs::exists("jobs/run.1.sup"));
   EXPECT_EQ(read_file("suite/tjqx.set"), settings);
   // Cancelled: the input file is missing.
   const Outcome c = run({}, {"file ", "line "});

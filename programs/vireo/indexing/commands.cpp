@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "brtl_text.h"
+#include "brtl_system.h"
 #include "indexing/common.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
@@ -37,10 +38,9 @@ void keep_background_file() {
   const int p = common::current();
   std::string name, folder;
   macros::get_name_directory(vp::data_file[static_cast<std::size_t>(p - 1)].name, name, folder);
-  const std::size_t dot = name.find('.');
   std::error_code ec;
-  if (dot == std::string::npos || !fs::is_regular_file("background.xy", ec)) return;
-  realwin::copy_file("background.xy", folder + name.substr(0, dot) + "_background.xy");
+  if (brtl::sys::extension_point(name) == std::string::npos || !fs::is_regular_file("background.xy", ec)) return;
+  realwin::copy_file("background.xy", folder + brtl::sys::name_stem(name) + "_background.xy");
 }
 
 }  // namespace

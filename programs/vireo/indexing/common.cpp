@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "calculations/peak_search.h"
 #include "plotting/plotting.h"
@@ -86,7 +87,7 @@ std::string data_file_name() {
 
 std::string name_base() {
   const std::string name = data_file_name();
-  return name.substr(0, name.find('.'));
+  return brtl::sys::name_stem(name);
 }
 
 std::string main_title_64() { return cut(plotting::plot_title, 64); }

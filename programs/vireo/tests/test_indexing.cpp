@@ -179,10 +179,10 @@ TEST_F(Indexing, PelkinFileFromPickedPointsWithTheDefaults) {
       "    0.030   10.000   0   0   1   0   1" + blanks(16) +
           "! EPS, FOM, N_IMP, ZERO_search, ZERO_refinement, PK06_option, ISUP"};
   for (int i = 1; i <= 25; ++i) want.push_back(printf_line("  %15.5f  %15.5f", pos(i), inten(i)));
-  EXPECT_EQ(file_lines("quartz.pkn"), want);
-  EXPECT_EQ(runs::pelkin_input_file, "quartz.pkn");
+  EXPECT_EQ(file_lines("quartz.old.pkn"), want);
+  EXPECT_EQ(runs::pelkin_input_file, "quartz.old.pkn");
   EXPECT_EQ(vi::dialog_ok, 1);
-  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.pkn file has been created", "Edit PELKIN06 input file ?",
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.old.pkn file has been created", "Edit PELKIN06 input file ?",
                                                        "Run PELKIN06 ?"}));
   EXPECT_TRUE(kit_commands().empty());
   // The questions have an empty title and Yes/No buttons.
@@ -251,7 +251,7 @@ TEST_F(Indexing, PelkinEditsAndRunsTheFileByArgumentVectors) {
   kit::test::queue_answer(Answer::Yes);
   kit::test::queue_answer(Answer::Yes);
   vireo::rw_control(411);
-  const std::string file = path("quartz.pkn");
+  const std::string file = path("quartz.old.pkn");
   EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{{"true", "-e", file}, {"true", "-p", file}}));
 }
 
@@ -286,12 +286,12 @@ TEST_F(Indexing, TheIndexingProgramsOfTheSettingsStartInATerminal) {
   kit::test::queue_answer(Answer::No);
   kit::test::queue_answer(Answer::Yes);
   vireo::rw_control(412);
-  kit::test::queue_file(path("quartz.pkn"));
+  kit::test::queue_file(path("quartz.old.pkn"));
   vireo::rw_control(923);
-  kit::test::queue_file(path("quartz.inp"));
+  kit::test::queue_file(path("quartz.old.inp"));
   vireo::rw_control(924);
-  const std::vector<std::string> pelkin = {"xterm", "-e", "pelkin06", path("quartz.pkn")};
-  const std::vector<std::string> marlow = {"xterm", "-e", "marlow90", path("quartz.inp")};
+  const std::vector<std::string> pelkin = {"xterm", "-e", "pelkin06", path("quartz.old.pkn")};
+  const std::vector<std::string> marlow = {"xterm", "-e", "marlow90", path("quartz.old.inp")};
   EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{pelkin, marlow, pelkin, marlow}));
   for (const auto& b : kit_box_texts()) EXPECT_EQ(b.find("Cannot start"), std::string::npos) << b;
 }
@@ -340,7 +340,8 @@ TEST_F(Indexing, PelkinLinesAndWavelengthLimits) {
   kit::test::queue_answer(Answer::No);
   kit::test::queue_answer(Answer::No);
   vireo::rw_control(411);
-  const auto lines = file_lines("quartz.pkn");
+  const auto lines = file_lines("quartz.old.pkn");
+  ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[5], " " + std::string(64, 'p'));  // the title is cut to its 64 characters
   EXPECT_EQ(lines[6].substr(0, 8), "  25   2");
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.2f);
@@ -365,14 +366,14 @@ TEST_F(Indexing, PelkinGuideWindow) {
   kit::test::queue_answer(Answer::No);
   kit::test::queue_answer(Answer::No);
   vireo::rw_control(411);
-  EXPECT_TRUE(exists("quartz.pkn"));
+  EXPECT_TRUE(exists("quartz.old.pkn"));
   EXPECT_FALSE(realwin::window_exists(pl::pelkin_guide_window));
 }
 
 // A file that cannot be made is reported by name, never announced.
 TEST_F(Indexing, UncreatableFilesAreReportedByName) {
   picked_points(25);
-  for (const char* f : {"quartz.pkn", "quartz.inp", "quartz_mcmy.dat", "quartz.garganey"})
+  for (const char* f : {"quartz.old.pkn", "quartz.old.inp", "quartz.old_mcmy.dat", "quartz.old.garganey"})
     fs::create_directory(dir_ / f);
   ok(4);
   kit::test::queue_dialog(item_dialog, {}, 51);
@@ -384,10 +385,10 @@ TEST_F(Indexing, UncreatableFilesAreReportedByName) {
   kit::test::queue_dialog(item_dialog, {}, 8);
   vireo::rw_control(413);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
-  EXPECT_EQ(failure_titles(), (std::vector<std::string>{"Vireo message: ERROR in file quartz.pkn",
-                                                        "Vireo message: ERROR in file quartz.inp",
-                                                        "Vireo message: ERROR in file quartz_mcmy.dat",
-                                                        "Vireo message: ERROR in file quartz.garganey"}));
+  EXPECT_EQ(failure_titles(), (std::vector<std::string>{"Vireo message: ERROR in file quartz.old.pkn",
+                                                        "Vireo message: ERROR in file quartz.old.inp",
+                                                        "Vireo message: ERROR in file quartz.old_mcmy.dat",
+                                                        "Vireo message: ERROR in file quartz.old.garganey"}));
   EXPECT_EQ(vi::dialog_ok, 0);
   EXPECT_TRUE(runs::pelkin_input_file.empty());
   EXPECT_TRUE(runs::marlow_input_file.empty());
@@ -409,9 +410,9 @@ TEST_F(Indexing, MarlowFileWithTheDefaults) {
   for (const char* l : {" ", "  CHOICE=3,", "  WAVE= 1.54060,", "  MONO=125.00,", "  VOL=  1500.,", "  CEM=  20.,",
                         "  MERIT=  10.,", "  END*"})
     want.push_back(l);
-  EXPECT_EQ(read_lines(path("quartz.inp")), want);
-  EXPECT_EQ(runs::marlow_input_file, "quartz.inp");
-  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.inp file has been created",
+  EXPECT_EQ(read_lines(path("quartz.old.inp")), want);
+  EXPECT_EQ(runs::marlow_input_file, "quartz.old.inp");
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.old.inp file has been created",
                                                        "Edit WMARLOW90 input file ?", "Run WMARLOW90 ?"}));
 }
 
@@ -437,14 +438,14 @@ TEST_F(Indexing, MarlowStopsAtTheFirstBoxThatIsNoNumber) {
   rd::longueur_d_onde[0] = 0.001f;  // below 0.01: the Cu value at opening
   kit::test::queue_dialog(item_dialog, {{16, "0.5"}, {18, "x"}}, 22);
   vireo::rw_control(412);
-  EXPECT_FALSE(exists("quartz.inp"));
+  EXPECT_FALSE(exists("quartz.old.inp"));
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 0.5f);
   EXPECT_TRUE(kit_box_texts().empty());
   // Cancel: nothing written, the wavelength of the opening kept.
   rd::longueur_d_onde[0] = 0.0f;
   kit::test::queue_dialog(item_dialog, {}, 23);
   vireo::rw_control(412);
-  EXPECT_FALSE(exists("quartz.inp"));
+  EXPECT_FALSE(exists("quartz.old.inp"));
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.540598f);
 }
 
@@ -458,8 +459,8 @@ TEST_F(Indexing, McMailleFileAndItsWavelength) {
   std::vector<std::string> want = {"Quartz at 300 K", "! Wavelength, zeropoint and NGRID (NGRID=3: black box mode)",
                                    "  1.540600   0.000  3", "! List of 2theta positions, intensity (min.=20)"};
   for (int i = 1; i <= 20; ++i) want.push_back(printf_line("  %12.5f  %12.5f", pos(i), inten(i)));
-  EXPECT_EQ(read_lines(path("quartz_mcmy.dat")), want);
-  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz_mcmy.dat file has been created"}));
+  EXPECT_EQ(read_lines(path("quartz.old_mcmy.dat")), want);
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.old_mcmy.dat file has been created"}));
   // Mode off: the kept slot with intensity 100; a wavelength of 0 is
   // written as the Cu value and kept; a negative zero shift keeps its sign.
   kit::test::clear_transcript();
@@ -489,24 +490,24 @@ TEST_F(Indexing, GarganeyFileControlLineAndKeptZeroShift) {
   for (int i = 1; i <= 20; ++i) want.push_back(printf_line("%15.5f", pos(i)));
   want.push_back("0.0 ");
   want.push_back("END");
-  EXPECT_EQ(read_lines(path("sample.garganey")), want);
-  EXPECT_EQ(runs::garganey_input_file, "sample.garganey");
-  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"sample.garganey file has been created"}));
+  EXPECT_EQ(read_lines(path("sample.run2.garganey")), want);
+  EXPECT_EQ(runs::garganey_input_file, "sample.run2.garganey");
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"sample.run2.garganey file has been created"}));
   // The zero shift is proposed again; a wavelength of 0 gives the line "9";
   // an empty title the default.
   kit::test::queue_dialog(item_dialog, {{2, ""}, {5, "0"}}, 8);
   ok();
   vireo::rw_control(413);
   EXPECT_NE(lines_with("dialog 29900").back().find("7=\"0.05\""), std::string::npos);
-  const auto lines = read_lines(path("sample.garganey"));
+  const auto lines = read_lines(path("sample.run2.garganey"));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "NAME=  Garganey input parameters:");
   EXPECT_EQ(lines[1], "9");
   // A wavelength that reads changes the pattern even when the zero shift fails.
   kit::test::queue_dialog(item_dialog, {{5, "1.1"}, {7, "?"}}, 8);
-  fs::remove(dir_ / "sample.garganey");
+  fs::remove(dir_ / "sample.run2.garganey");
   vireo::rw_control(413);
-  EXPECT_FALSE(exists("sample.garganey"));
+  EXPECT_FALSE(exists("sample.run2.garganey"));
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.1f);
 }
 
@@ -519,7 +520,7 @@ TEST_F(Indexing, PointsOfAModeStillOnComeFromTheirSlot) {
   kit::test::queue_dialog(item_dialog, {}, 8);
   ok();
   vireo::rw_control(414);
-  const auto lines = read_lines(path("quartz_mcmy.dat"));
+  const auto lines = read_lines(path("quartz.old_mcmy.dat"));
   ASSERT_EQ(lines.size(), 24u);
   for (int i = 1; i <= 20; ++i)
     EXPECT_EQ(lines[3 + static_cast<std::size_t>(i)], printf_line("  %12.5f  %12.5f", pos(i), inten(i)));
@@ -599,7 +600,7 @@ TEST_F(Indexing, PelkinCommandCopiesTheBackgroundFile) {
   picked_points(3);
   kit::test::queue_dialog(item_dialog, {}, 52);
   vireo::rw_control(411);
-  EXPECT_EQ(read_lines(path("quartz_background.xy")), (std::vector<std::string>{"10 1", "20 2"}));
+  EXPECT_EQ(read_lines(path("quartz.old_background.xy")), (std::vector<std::string>{"10 1", "20 2"}));
 }
 
 // ---- superstructure-cell search (command 415) ----
