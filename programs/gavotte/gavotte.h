@@ -186,9 +186,10 @@ int Scheme_Colour(int scheme, int level);
 // ----------------------------------------------------------------- names
 // The kind of a file by the extension after its last ".", compared in lower case.
 int File_Kind(std::string_view name);
-// `name` up to and including its first (first = true) or last "." followed by
-// `ext`; without "." the trimmed name, "." and `ext` (with_dot) or `ext` alone.
-std::string Replace_Extension(std::string_view name, std::string_view ext, bool first, bool bare_ext_without_dot);
+// `name` up to and including the point that starts its extension (the last
+// of its file-name part) followed by `ext`; without one the trimmed name,
+// "." and `ext`, or `ext` alone (bare_ext_without_dot).
+std::string Replace_Extension(std::string_view name, std::string_view ext, bool bare_ext_without_dot);
 // The file part of a path with its extension replaced by `ext` (after the last
 // "." of the file part), or "." ext appended when it has none.
 std::string Force_Extension(std::string_view path, std::string_view ext);

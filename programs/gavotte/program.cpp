@@ -278,7 +278,7 @@ void Draw_Start_Picture() {
 
 void Write_Control_File() {
   shell.cancelled_mark = false;
-  std::string name = shell.input_kind == Kind_Binary ? Replace_Extension(shell.binary_name, "inp", false, true)
+  std::string name = shell.input_kind == Kind_Binary ? Replace_Extension(shell.binary_name, "inp", true)
                                                      : trim(shell.control_name);
   if (!kit::WSelectFile("Fourier Input File|*.inp|", kit::SaveDialog | kit::PromptOn, name, "Save Input Data")) {
     shell.cancelled_mark = true;
@@ -436,9 +436,9 @@ void Load_Binary_Map() {
     if (typed.smax) input.smax = *typed.smax;
   } else if (shell.input_kind == Kind_Ascii) {
     if (!Open_Ascii_Map()) return;
-    shell.binary_name = Replace_Extension(shell.ascii_name, "bin", false, false);
+    shell.binary_name = Replace_Extension(shell.ascii_name, "bin", false);
   } else if (shell.input_kind == Kind_Map) {
-    shell.binary_name = Replace_Extension(shell.ascii_name, "bin", true, false);
+    shell.binary_name = Replace_Extension(shell.ascii_name, "bin", false);
     if (!Convert_Map_File()) return;
   }
   const std::string bin = trim(shell.binary_name);
@@ -524,7 +524,7 @@ void New_Control_File() {
   if (shell.cancelled_mark) return;
   shell.work_folder = kit::IOsDirName();
   shell.control_name = trim(shell.base_name).find('.') != std::string::npos
-                           ? Replace_Extension(shell.base_name, "inp", false, false)
+                           ? Replace_Extension(shell.base_name, "inp", false)
                            : trim(shell.base_name) + ".inp";
   shell.input_kind = Kind_Control;
   Write_Control_File();
@@ -564,10 +564,10 @@ void Open_Input_File() {
       Set_Menu_State(40022, 1);
       break;
     default:
-      shell.binary_name = Replace_Extension(shell.ascii_name, "bin", true, false);
+      shell.binary_name = Replace_Extension(shell.ascii_name, "bin", false);
       if (shell.input_kind == Kind_Ascii ? !Open_Ascii_Map() : !Convert_Map_File()) return;
       if (!Read_Binary_Map(shell.binary_name)) return;
-      shell.binary_name = Replace_Extension(shell.ascii_name, "bin", true, false);
+      shell.binary_name = Replace_Extension(shell.ascii_name, "bin", false);
       Set_Menu_State(40005, 0);
       Set_Menu_State(40022, 1);
       break;

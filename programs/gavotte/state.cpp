@@ -93,9 +93,12 @@ int File_Kind(std::string_view name) {
   return Kind_Unknown;
 }
 
-std::string Replace_Extension(std::string_view name, std::string_view ext, bool first, bool bare_ext_without_dot) {
+std::string Replace_Extension(std::string_view name, std::string_view ext, bool bare_ext_without_dot) {
   const std::string t = trim(name);
-  const auto dot = first ? t.find('.') : t.rfind('.');
+  // The extension its last point starts, in the file's own name (a point in
+  // a folder's name starts none): "a.b.map" gives "a.b.bin", so that two
+  // maps that differ after their first point never share a binary map.
+  const auto dot = brtl::sys::extension_point(t);
   if (dot == std::string::npos) return bare_ext_without_dot ? std::string(ext) : t + "." + std::string(ext);
   return t.substr(0, dot + 1) + std::string(ext);
 }

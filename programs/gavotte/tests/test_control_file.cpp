@@ -333,9 +333,11 @@ TEST_F(GavotteTest, FileKindsAndNames) {
     EXPECT_EQ(File_Kind(k.name), k.kind) << k.name;
   }
   EXPECT_EQ(Fennet_Stem("a.b.inp"), "a.b");  // the stem ends at the last full stop, as Fennet's code
-  EXPECT_EQ(Replace_Extension("map", "bin", false, true), "bin");
-  EXPECT_EQ(Replace_Extension("a.b.map", "bin", true, false), "a.bin");
-  EXPECT_EQ(Replace_Extension("nacl", "bin", true, false), "nacl.bin");
+  EXPECT_EQ(Replace_Extension("map", "bin", true), "bin");
+  EXPECT_EQ(Replace_Extension("a.b.map", "bin", false), "a.b.bin");
+  EXPECT_EQ(Replace_Extension("v1.2/a.map", "bin", false), "v1.2/a.bin");
+  EXPECT_EQ(Replace_Extension("v1.2/map", "bin", false), "v1.2/map.bin");
+  EXPECT_EQ(Replace_Extension("nacl", "bin", false), "nacl.bin");
   struct F {
     const char* chosen;
     const char* written;
