@@ -608,6 +608,16 @@ PROGRAMS = {
              "argv": ["pbso4.xrdml"], "queue": "answer OK\n"},
             {"id": "gsas", "files": {"s.dat": "text:t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 1   900 1    16\n"},
              "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n"},
+            # (an ESD bank, five value and sigma pairs a line, and a DMC file
+            # of 20 points, ten counts of 8 columns a line)
+            {"id": "gsas_esd", "files": {"s.dat": "text:t\nBANK 1 7 2 CONST 1000.0 5.0 0 0 ESD\n"
+                                                  "     400      20     900      30      16       4     100      10     225      15\n"
+                                                  "     400      20    1703      33\n"},
+             "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n"},
+            {"id": "dmc", "files": {"d.dat": "text:DMC title\nsecond line\n10.0 0.5 19.5\n"
+                                             "   500.0   501.0   502.0   503.0   504.0   505.0   506.0   507.0   508.0   509.0\n"
+                                             "   510.0   511.0   512.0   513.0   514.0   515.0   516.0   517.0   518.0  1703.0\n"},
+             "vary": ["d.dat"], "argv": ["d.dat"], "queue": "answer OK\nanswer dialog 104 set 1008=1 press 1\n"},
             # (the global preferences saved: a second run reads them at its
             # start and saves them over the file it read)
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
@@ -970,14 +980,17 @@ DECLARED = {
               "cmd_prf", "cmd_jana",
               # (a range of start, step and end, whose points the lines after it hold)
               "cmd_free", "cmd_kestrel", "cmd_brookhaven", "cmd_gannet", "cmd_osprey", "cmd_psi", "cmd_timed",
-              "cmd_cpi"],
+              "cmd_cpi",
+              # (the raw scan's range, the G(r) profile's NPOINTS; the .MIC
+              # rows and the raw Gannet lines of fixed columns)
+              "cmd_udf", "cmd_prf_gr", "cmd_mic", "cmd_banks_of_eight"],
     "vireo-2006": ["gsas", "qfw", "prf_a", "prf_b", "prf_c", "prf_pdf", "ext_scan_uxd", "ext_tabs_uxd",
                    "ext_sample_csv", "ext_sample_jcp", "ext_profile_cif", "d2_lanner", "d2_saker", "d2_lannernew",
                    "d2_small", "d2_buzzard",
                    # (the free format's range of start, step and end; the peak
                    # job's counts of background points and peaks, the graphs'
                    # N_PLOTS, the sequential results' counts)
-                   "cime", "pik_fit", "gdf", "seq"],
+                   "cime", "pik_fit", "gdf", "seq", "gsas_esd", "dmc"],
     "haulier": ["osprey_inf", "lanner_inf", "saker_inf", "buzzard_inf"],
     "gavotte": ["nacl_map", "nacl_bin", "nacl_asc"],
     # (the count of a list of positions, "2THETA_LIST 12", and Tilwen's NOBS)
@@ -1001,7 +1014,9 @@ for _prog, _ids in DECLARED.items():
 # field of the fixture's wider columns.  A file that lists reflections,
 # peaks or several scans exports the last slot of its family that holds
 # points: the reflections' ticks of a PRF or Jana file (at the heights the
-# program places them), the peaks of a QFW file, the last scan of a UXD file.
+# program places them), the peaks of a QFW file, the difference curve of a
+# G(r) fit that names no pairs file, the last scan of a UXD file; the
+# command file's MULTIPLY and OFFSET act on that slot as SAVE_AS_XY does.
 POINTS = {
     "cmd_free": ("F.DAT", "10", "12", "5 6 7 8 9"),
     "cmd_brookhaven": ("B.DAT", "10", "11", "100 400 900"),
