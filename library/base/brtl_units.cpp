@@ -1018,6 +1018,41 @@ bool last_line_unended(int unit) {
 }
 
 namespace {
+// The end of a line's text: the line less its trailing blanks and tabs.
+std::size_t text_end(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+  return n;
+}
+// The field of `field_ends` inside which a text ending at `end` stops (its
+// last column), 0 for none.
+std::size_t field_cut_at(std::size_t end, std::initializer_list<std::size_t> field_ends) {
+  std::size_t from = 0;
+  for (std::size_t e : field_ends) {
+    if (end > from && end < e) return e;
+    if (end <= from) return 0;
+    from = e;
+  }
+  return 0;
+}
+}  // namespace
+
+std::size_t cut_record_end(std::string_view line, std::initializer_list<std::size_t> field_ends, std::size_t filled) {
+  const std::size_t end = text_end(line);
+  if (field_cut_at(end, field_ends) != 0 || end < filled) return end == 0 ? 1 : end;
+  return 0;
+}
+
+std::string cut_record_told(std::string_view line, std::initializer_list<std::size_t> field_ends, std::size_t filled) {
+  const std::size_t end = text_end(line);
+  const std::size_t field = field_cut_at(end, field_ends);
+  return "the last line ends at column " + std::to_string(end) +
+         (field != 0 ? ", inside a field that ends at column " + std::to_string(field)
+                     : ", short of the " + std::to_string(filled) + " columns the lines before it fill") +
+         ", as a file cut short; it is not read";
+}
+
+namespace {
 
 enum class LineEnd { Line, Eof, Error, Nul, TooLong, DosEof };
 

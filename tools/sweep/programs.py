@@ -107,12 +107,13 @@ def trimmel_jobs():
         if not m or not os.path.exists(os.path.join(here, folder, m.group(1))):
             continue
         job = fn[:-4]
-        # (the SHELX layouts, plain and twinned, end at a line of h = k = l = 0,
-        # the .col of integer indices at numor 0)
-        ended = re.search(r"^HKL_T\s+(0|4|10)\s*$", text, re.M)
+        # (every layout: the SHELX layouts, plain and twinned, end at a line of
+        # h = k = l = 0, the .col of integer indices at numor 0, and a last
+        # record cut inside its fields, or short of the columns of the
+        # records before it, is refused with its line)
         out.append({"id": f"job_{job}", "files": {fn: f"{folder}/{fn}", m.group(1): f"{folder}/{m.group(1)}"},
                     "vary": [fn, m.group(1)], "argv": [job], "stdin": "\n", "asks": trimmel_asks(text),
-                    **({"declares": [m.group(1)]} if ended else {})})
+                    "declares": [m.group(1)]})
     return out
 
 
@@ -319,6 +320,8 @@ PROGRAMS = {
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
              "vary": ["job.inp", "nacl.fou"], "argv": ["job"], "asks": FENNET_ASKS,
+             # (a reflection line short of the job's columns is refused)
+             "declares": ["nacl.fou"],
              # the listing named as the reflection file
              "output_as_input": [{"input": "nacl.fou", "argv": ["job", "nacl.fou"]}]},
             # The map read from a maximum-entropy density of a quarter of
@@ -480,6 +483,8 @@ PROGRAMS = {
             {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
                                            "ni.xys": SW("quenby/ni.xys")},
              "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"],
+             # (a last row short of the file's numbers is refused)
+             "declares": ["ni.gr", "ni.xys"],
              # (the files of each pattern are named by its number where there are two)
              "asks": dict(QUENBY_ASKS, **{"job_NP0[12].prf": "PATTERN_2"})},
             # Distance and angle restraints of a RESTR_FILE (and a torsion
