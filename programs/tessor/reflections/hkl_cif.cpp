@@ -414,7 +414,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
                    ": the loop's last row holds " + std::to_string(w.size()) + " of its " +
                    std::to_string(names.size()) +
                    " values and the file ends there without a line end, as a file cut short: the loop's values are "
-                   "not a whole number of rows; no reflection is read");
+                   "not a whole number of rows; the file is refused (no reflection is read)");
         WRITE_INFO("");
         return refused();
       }

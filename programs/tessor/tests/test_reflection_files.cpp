@@ -1048,7 +1048,8 @@ TEST_F(ReflectionFaults, AFileCutInsideItsLastRecordGivesNoValueItDoesNotHold) {
       {"shelx whole, unended", "c.hkl", less(shelx, 1), "FILE c.hkl", 3, ""},
       {"cif in its last row", "c.cif", less(cif, 7), "FILE c.cif FREE", -1,
        "!! The file c.cif, line 18: the loop's last row holds 6 of its 7 values and the file ends there without a "
-       "line end, as a file cut short: the loop's values are not a whole number of rows; no reflection is read"},
+       "line end, as a file cut short: the loop's values are not a whole number of rows; the file is refused (no "
+       "reflection is read)"},
       {"cif whole, unended", "c.cif", less(cif, 1), "FILE c.cif FREE", 3, ""},
       {"int in the sigma", "c.int", int_head + intl + "   0   1   0   20.00    2", "FILE c.int", 1,
        "c.int, line 5: the last line ends at column 25, before the end of its sigma field (column 28), as a file cut "
