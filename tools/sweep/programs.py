@@ -320,8 +320,6 @@ PROGRAMS = {
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
              "vary": ["job.inp", "nacl.fou"], "argv": ["job"], "asks": FENNET_ASKS,
-             # (a reflection line short of the job's columns is refused)
-             "declares": ["nacl.fou"],
              # the listing named as the reflection file
              "output_as_input": [{"input": "nacl.fou", "argv": ["job", "nacl.fou"]}]},
             # The map read from a maximum-entropy density of a quarter of
@@ -483,8 +481,6 @@ PROGRAMS = {
             {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
                                            "ni.xys": SW("quenby/ni.xys")},
              "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"],
-             # (a last row short of the file's numbers is refused)
-             "declares": ["ni.gr", "ni.xys"],
              # (the files of each pattern are named by its number where there are two)
              "asks": dict(QUENBY_ASKS, **{"job_NP0[12].prf": "PATTERN_2"})},
             # Distance and angle restraints of a RESTR_FILE (and a torsion
