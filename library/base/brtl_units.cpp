@@ -1,4 +1,5 @@
 #include "brtl_units.h"
+#include "brtl_unended_line.h"
 #include "brtl_windowed_run.h"
 
 #include <fcntl.h>
@@ -62,6 +63,7 @@ struct Unit {
   bool made = false;      // nothing of that name was there: the file is this run's
   bool created = false;   // made or cut when opened: its contents are the run's
   bool writable = false;  // opened for writing in place (a file that may be written beside)
+  bool unended = false;     // the last line read_line gave ended at the file's end, without a line end
   bool lf_pending = false;  // typed input: the last line ended at a CR, whose LF may come first in the next read
   // A line of this data file held a value that is not finite or did not
   // fit its field (the process's write fault): the file is not put in
@@ -1021,6 +1023,47 @@ std::string file_name(int unit) {
   return u ? u->name : std::string();
 }
 
+bool last_line_unended(int unit) {
+  std::lock_guard<std::mutex> lock(units_mutex());
+  Unit* u = find(unit);
+  return u && u->unended;
+}
+
+namespace {
+// The end of a line's text: the line less its trailing blanks and tabs.
+std::size_t text_end(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+  return n;
+}
+// The field of `field_ends` inside which a text ending at `end` stops (its
+// last column), 0 for none.
+std::size_t field_cut_at(std::size_t end, std::initializer_list<std::size_t> field_ends) {
+  std::size_t from = 0;
+  for (std::size_t e : field_ends) {
+    if (end > from && end < e) return e;
+    if (end <= from) return 0;
+    from = e;
+  }
+  return 0;
+}
+}  // namespace
+
+std::size_t cut_record_end(std::string_view line, std::initializer_list<std::size_t> field_ends, std::size_t filled) {
+  const std::size_t end = text_end(line);
+  if (field_cut_at(end, field_ends) != 0 || end < filled) return end == 0 ? 1 : end;
+  return 0;
+}
+
+std::string cut_record_told(std::string_view line, std::initializer_list<std::size_t> field_ends, std::size_t filled) {
+  const std::size_t end = text_end(line);
+  const std::size_t field = field_cut_at(end, field_ends);
+  return "the last line ends at column " + std::to_string(end) +
+         (field != 0 ? ", inside a field that ends at column " + std::to_string(field)
+                     : ", short of the " + std::to_string(filled) + " columns the lines before it fill") +
+         ", as a file cut short; it is not read";
+}
+
 namespace {
 
 enum class LineEnd { Line, Eof, Error, Nul, TooLong, DosEof };
@@ -1414,6 +1457,7 @@ int read_line(int unit, std::string& line) {
   const bool first = u->standard ? u->lines_read == 0 : start == 0;
   LineEnd end = bounded_line(u->fp, line, first ? bound + utf8_mark.size() : bound, n, !u->standard, cr_last);
   u->lf_pending = cr_last;
+  u->unended = end == LineEnd::Line && n == line.size() && !line.empty();
   // A line that ends at the file's end (no line end consumed) on the DOS
   // end-of-file byte: the byte is none of its text, and alone it is no line.
   if (end == LineEnd::Line && n == line.size() && line.ends_with(dos_eof)) {

@@ -7,6 +7,7 @@
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_unended_line.h"
 #include "brtl_units.h"
 
 namespace BRTL_Diffraction_Patterns {
@@ -93,10 +94,44 @@ std::vector<float> records(int unit, const std::vector<std::size_t>& widths, int
       u::backspace(unit);
       break;
     }
+    // A field past the record's text is no value (a line of two points
+    // gave eight more of zero), and ends the data; on the file's last line,
+    // unended, a field its end cuts ("      33" cut to "      3") is none
+    // either.
+    const std::size_t text_end = text::right_trim(rec).size();
+    const bool unended = u::last_line_unended(unit);
+    std::size_t start = 0, whole = 0;
+    for (int g = 0; g < groups; ++g)
+      for (std::size_t w : widths) {
+        if (unended ? start + w <= text_end : start < text_end) ++whole;
+        start += w;
+      }
+    const bool short_record = whole < vals.size();
+    vals.resize(std::min(vals.size(), whole));
     for (float v : vals)
       if (out.size() < need) out.push_back(v);
+    if (short_record) break;
   }
   return out;
+}
+
+// A bank whose records end before its NCHAN points (the file cut short):
+// the whole points read are the bank's, said in the read's warning; a bank
+// of none is refused.  False when refused.
+bool points_read(int unit, std::size_t& n, std::size_t values, std::size_t per_point, int& npts) {
+  const std::size_t read = std::min(n, values / per_point);
+  if (read == n) return true;
+  const std::string name(brtl::trim(u::file_name(unit)));
+  if (read == 0) {
+    fail(" => Error in the GSAS file " + name + ": the file ends before the first point of the bank (" +
+         std::to_string(n) + " points of NCHAN): it is cut short");
+    return false;
+  }
+  warn_diffpatt_mess = "the file " + name + " ends before the bank's NCHAN points, as a file cut short: " +
+                       std::to_string(read) + " of " + std::to_string(n) + " points read";
+  n = read;
+  npts = static_cast<int>(read);
+  return true;
 }
 
 std::string upper(std::string_view s) {
@@ -170,7 +205,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   for (int k = 0; k < 4; ++k)
     if (w.size() > static_cast<std::size_t>(4 + k)) text::to_real(w[4 + k], bcoef[k]);
   const std::string type = w.size() >= 9 ? upper(w[8].substr(0, 8)) : std::string("STD");
-  const std::size_t n = static_cast<std::size_t>(nchan);
+  std::size_t n = static_cast<std::size_t>(nchan);
   p.Npts = nchan;
   auto sized = [&]() {
     // The points after a spoilt record were left at 0 without a word.
@@ -194,6 +229,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     p.Constant_Step = true;
     if (bintyp != "CONST") return fail(" => Only BINTYP=CONST is allowed for STD data");
     std::vector<float> v = tof ? records(unit, {8}, 10, n, line_no) : records(unit, {2, 6}, 10, 2 * n, line_no);
+    if (spoilt_record.empty() && !points_read(unit, n, v.size(), tof ? 1 : 2, p.Npts)) return;
     if (!sized()) return;
     constant_range();
     for (std::size_t i = 0; i < n; ++i) {
@@ -212,6 +248,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     if (bintyp != "CONST") return fail(" => Only BINTYP=CONST is allowed for ESD data");
     p.Constant_Step = true;
     std::vector<float> v = records(unit, {8}, 10, 2 * n, line_no);
+    if (spoilt_record.empty() && !points_read(unit, n, v.size(), 2, p.Npts)) return;
     if (!sized()) return;
     constant_range();
     for (std::size_t i = 0; i < n; ++i) {
@@ -228,6 +265,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
       return;
     }
     std::vector<float> v = records(unit, {8, 7, 5}, 4, 3 * n, line_no);
+    if (spoilt_record.empty() && !points_read(unit, n, v.size(), 3, p.Npts)) return;
     if (!sized()) return;
     for (std::size_t i = 0; i < n; ++i) {
       p.X[i] = (3 * i < v.size() ? v[3 * i] : 0.0f) * 0.03125f;
@@ -242,7 +280,7 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
         const float s = p.Sigma[i] * 1000.0f / wbin;
         p.Sigma[i] = s * s;
       }
-      p.Npts = nchan - 1;
+      p.Npts = static_cast<int>(n) - 1;
       p.X_Min = bcoef[0] / 32.0f;
       p.Step = bcoef[1] / 32.0f;
       p.X_Max = p.Npts >= 1 ? p.X[static_cast<std::size_t>(p.Npts - 1)] : 0.0f;

@@ -57,6 +57,10 @@ bool read_pairs(text::Lines& in, std::size_t need, const char* fmt, std::size_t 
     std::fill(c, c + 10, 0);
     std::fill(v, v + 10, 0.0f);
     if (in.column_tab(line, columns) || f::read(line, fmt, items) != f::read_ok) return false;
+    // The file's last line, unended, whose text stops inside a pair (a
+    // count "1703" cut to "17"): a record cut short, refused with its line.
+    const std::size_t pair = columns / 10, text = text::right_trim(line).size();
+    if (in.unended() && text % pair != 0 && text < pair * std::min<std::size_t>(10, need - y.size())) return false;
     for (int k = 0; k < 10 && y.size() < need; ++k) {
       cnt.push_back(c[k]);
       y.push_back(v[k]);
@@ -67,7 +71,10 @@ bool read_pairs(text::Lines& in, std::size_t need, const char* fmt, std::size_t 
 
 // Reads `need` reals ten to a line in 8-column fields.  At the end of the
 // file `eof` is set and false returned; a field that cannot be read, or a
-// tab among the fields, gives false with `eof` clear.
+// tab among the fields, gives false with `eof` clear.  The file's last
+// line, unended, gives only its whole fields (one its end cuts, "  1703.0"
+// cut to "  170", or leaves out is no value) and ends the values as the
+// end of the file does.
 bool read_tens(text::Lines& in, std::size_t need, std::vector<float>& y, bool& eof) {
   std::string line;
   float v[10];
@@ -79,7 +86,13 @@ bool read_tens(text::Lines& in, std::size_t need, std::vector<float>& y, bool& e
     }
     std::fill(v, v + 10, 0.0f);
     if (in.column_tab(line, 80) || f::read(line, "(10f8.0)", {std::span<float>(v, 10)}) != f::read_ok) return false;
-    for (int k = 0; k < 10 && y.size() < need; ++k) y.push_back(v[k]);
+    const bool cut = in.unended();
+    const std::size_t whole = cut ? std::min<std::size_t>(10, text::right_trim(line).size() / 8) : 10;
+    for (std::size_t k = 0; k < whole && y.size() < need; ++k) y.push_back(v[k]);
+    if (cut && y.size() < need) {
+      eof = true;
+      return false;
+    }
   }
   return true;
 }
@@ -368,10 +381,20 @@ void Read_Pattern_DMC(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   std::vector<float> y, s;
   y.reserve(std::min(need, kReserve));
   bool eof = false;
-  // An intensity block cut short by the end of the file is refused: the
-  // missing points would read as zero counts.
-  if (!read_tens(in, need, y, eof))
-    return in.fail(" Error in Intensity file (intensities), check your instr parameter!");
+  // A block cut short by the end of the file keeps the whole points read,
+  // said (the missing points would read as zero counts); one that ends
+  // before its first point is refused.
+  std::size_t points = need;
+  auto cut_short = [&](std::size_t read) {
+    warn_diffpatt_mess = "the file " + std::string(brtl::trim(brtl::units::file_name(in.unit()))) +
+                         " ends at line " + std::to_string(in.count()) + ", as a file cut short: " +
+                         std::to_string(read) + " of " + std::to_string(need) + " points read";
+    points = read;
+  };
+  if (!read_tens(in, need, y, eof)) {
+    if (!eof || y.empty()) return in.fail(" Error in Intensity file (intensities), check your instr parameter!");
+    cut_short(y.size());
+  }
   // Standard deviations follow when another line of values does.
   bool sigmas = false;
   if (in.next_nonblank(line)) {
@@ -381,12 +404,16 @@ void Read_Pattern_DMC(int unit, DIFFRACTION_PATTERN_TYPE& p) {
   }
   if (sigmas) {
     s.reserve(std::min(need, kReserve));
-    if (!read_tens(in, need, s, eof))
-      return in.fail(" Error in Intensity file (sigmas), check your instr parameter!");
+    if (!read_tens(in, points, s, eof)) {
+      if (!eof || s.empty()) return in.fail(" Error in Intensity file (sigmas), check your instr parameter!");
+      cut_short(s.size());
+    }
   }
+  y.resize(points);
   if (!size_for(p, y)) return;
+  if (points < need) p.X_Max = p.X_Min + static_cast<float>(points - 1) * p.Step;
   grid(p);
-  for (std::size_t i = 0; i < need; ++i) {
+  for (std::size_t i = 0; i < points; ++i) {
     // Without deviations the variance is the count (its size for a
     // negative count).
     p.Sigma[i] = sigmas ? s[i] * s[i] : std::fabs(p.Y[i]);

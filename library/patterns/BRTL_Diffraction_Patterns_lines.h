@@ -8,6 +8,7 @@
 
 #include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_bounds.h"
+#include "brtl_unended_line.h"
 #include "brtl_units.h"
 
 namespace BRTL_Diffraction_Patterns::text {
@@ -41,7 +42,10 @@ class Lines {
   }
   // Number of the line last read (0 before the first).
   int count() const { return count_; }
+  int unit() const { return unit_; }
   bool ended() const { return ended_; }
+  // The line last read is the file's last, without its line end.
+  bool unended() const { return brtl::units::last_line_unended(unit_); }
 
   // The message followed by where it happened: "(the file ends after line
   // N)" when the last read met the end of the file, else "(line N)".

@@ -169,6 +169,19 @@ bool read_reflection_file() {
                  line_no, raw);
       return false;
     }
+    // After the first reflection, a line of fewer numbers than the job's
+    // columns is a reflection cut short (the file's end inside its phase:
+    // its missing column read as 0, or, of fewer than five, the line passed
+    // over as a heading), refused with its line; a blank line stays passed
+    // over.
+    if (Rs.NRef > 0 && num.n < needed && !brtl::trim(line).empty()) {
+      U::close(lun_hkl);
+      line_error("Reflection line of " + std::to_string(num.n) + (num.n == 1 ? " number" : " numbers") +
+                     ", fewer than the " + std::to_string(needed) +
+                     " columns the job reads (a file cut short inside its last line?)",
+                 job.Hkl_File.view(), line_no, raw);
+      return false;
+    }
     if (num.n < 5) {
       if (++short_lines >= 4) {
         U::close(lun_hkl);

@@ -766,8 +766,16 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     ATOM_SYMBOL[k] = sym + "  ";
   }
   ATOM_COUNT = count;
-  if (r >= lines.size()) {
-    error(" Error reading " + name + " (rgnr).");
+  // The file ends before a whole rgnr line (at a line end after the atoms,
+  // or inside the word, "rgn"): a file cut short, which lost its space group.
+  const auto cut_in_rgnr = [&] {
+    const std::string w = U_CASE_STRING(std::string(brtl::trim(lines[r])));
+    return r + 1 == lines.size() && !w.empty() && w.size() < 4 && std::string_view("RGNR").starts_with(w);
+  };
+  if (r >= lines.size() || cut_in_rgnr()) {
+    error(" Error reading " + name + " (rgnr): the file ends at line " +
+          std::to_string(r >= lines.size() ? lines.size() : r + 1) +
+          " without its space group (its rgnr line): it may be cut short.");
     kept.restore();
     FILE_READ_OK = false;
     return;

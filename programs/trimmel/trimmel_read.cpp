@@ -16,6 +16,7 @@
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
+#include "brtl_unended_line.h"
 #include "brtl_units.h"
 #include "trimmel.h"
 
@@ -299,6 +300,21 @@ void refuse_column_tab(const Run_State& run, std::string_view line) {
   }
 }
 
+// The file's last line, without its line end (a copy or a download broken
+// off), that ends inside one of the fields the layout reads (`field_ends`,
+// their last columns) or short of `filled`, the columns the records before
+// it fill, is a record cut short: refused with its line.  Its blank fields
+// read as zeros (an intensity "60.0000" cut to "6" read 0.06, the fragment
+// "  " read as the end line).
+void refuse_cut_record(const Run_State& run, int unit, const std::string& line,
+                       std::initializer_list<std::size_t> field_ends, std::size_t filled) {
+  if (U::last_line_unended(unit) && U::cut_record_end(line, field_ends, filled) != 0)
+    refuse_line(run, "Reflection line cut short: " + U::cut_record_told(line, field_ends, filled));
+}
+
+// The columns a record fills, for the cut of the next one.
+std::size_t record_width(const std::string& line) { return brtl::trim_right(line).size(); }
+
 // A layout whose data end at an end line (SHELX's h = k = l = 0, the .col's
 // numor 0), read to the end of a file without it: the file may have been
 // cut short (a broken download), its last reflections lost, which is said
@@ -314,6 +330,7 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
   Reflection_Store& s = run.store;
   std::string line;
   bool ended = false;  // by the end line, or a line after the data
+  std::size_t filled = 0;
   while (read_rec(run, unit, line) == U::io_ok) {
     int h = 0, k = 0, l = 0, dc = 0;
     float in = 0, sg = 0;
@@ -325,6 +342,15 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
       break;
     }
     refuse_column_tab(run, line);
+    // An end line is one whose three index fields are whole (12 columns,
+    // or a line end after them); a reflection line its fields.
+    if (h == 0 && k == 0 && l == 0)
+      refuse_cut_record(run, unit, line, {}, 12);
+    else if (hklf5)
+      refuse_cut_record(run, unit, line, {4, 8, 12, 20, 28, 32}, filled);
+    else
+      refuse_cut_record(run, unit, line, {4, 8, 12, 20, 28}, filled);
+    filled = std::max(filled, record_width(line));
     if (zero_indices(run, Vec3f{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)}, in, sg,
                      hklf5 ? "(3i4,2f8.2,i4)" : "(3i4,2f8.2)")) {
       ended = true;
@@ -376,6 +402,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
   const bool compute = lay.needs || (run.job.cell_given && run.job.wave_given);
   std::string line, second;
   bool ended = false;  // by the end line (type 4), or a line after the data
+  std::size_t filled = 0;  // (a second line of type 2 is not read)
   while (read_rec(run, unit, line) == U::io_ok) {
     int numor = 0, ih[3] = {};
     float rh[3] = {}, in = 0, sg = 0, t = 0, a[3] = {};
@@ -393,11 +420,16 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
     }
     refuse_column_tab(run, line);
     if (lay.end_numor0 && numor == 0) {
+      // (the end line's numor field whole: six columns)
+      refuse_cut_record(run, unit, line, {}, 6);
       ended = true;
       break;
     }
+    refuse_cut_record(run, unit, line, {}, filled);
+    filled = std::max(filled, record_width(line));
     bool last = false;
     if (lay.two_lines && read_rec(run, unit, second) != U::io_ok) last = true;
+
     Vec3f v{};
     bool keep = true;
     if (lay.integer_hkl)
@@ -468,6 +500,7 @@ void read_int_file(Run_State& run, int unit) {
     refuse_line(run, "Wavelength line of the .int file that holds a word that is no number");
   }
   const bool compute = run.job.cell_given && run.job.wave_given;
+  std::size_t filled = 0;
   while (read_rec(run, unit, line) == U::io_ok) {
     int hkl[3] = {}, dummy = 0;
     float in = 0, sg = 0, t = 0, a[3] = {};
@@ -480,6 +513,8 @@ void read_int_file(Run_State& run, int unit) {
       break;
     }
     refuse_column_tab(run, line);
+    refuse_cut_record(run, unit, line, {}, filled);
+    filled = std::max(filled, record_width(line));
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
     if (zero_indices_end(run, unit, v, in, sg)) break;
     check_angles(run, {t, a[0], a[1], a[2]});
@@ -571,6 +606,7 @@ void read_sxd(Run_State& run, int unit) {
     }
     run.real_indices = true;
   }
+  std::size_t filled = 0;
   while (read_rec(run, unit, line) == U::io_ok) {
     run.line_buffer = line;
     if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
@@ -589,6 +625,8 @@ void read_sxd(Run_State& run, int unit) {
       break;
     }
     refuse_column_tab(run, line);
+    refuse_cut_record(run, unit, line, {}, filled);
+    filled = std::max(filled, record_width(line));
     if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0 && (!kv || iv == 0)) break;
     Vec3f v{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
     if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
@@ -620,6 +658,7 @@ void read_flipping(Run_State& run, int unit) {
   need_cell_wave(run, true);
   Reflection_Store& s = run.store;
   std::string line;
+  std::size_t filled = 0;
   while (read_rec(run, unit, line) == U::io_ok) {
     int numor = 0;
     float rh[3] = {}, om = 0, ga = 0, nu = 0, r = 0, sr = 0;
@@ -628,6 +667,8 @@ void read_flipping(Run_State& run, int unit) {
       break;
     }
     refuse_column_tab(run, line);
+    refuse_cut_record(run, unit, line, {}, filled);
+    filled = std::max(filled, record_width(line));
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
     // (a blank line reads as zeros: it was kept as a reflection 0 0 0)

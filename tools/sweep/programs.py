@@ -109,12 +109,13 @@ def trimmel_jobs():
         if not m or not os.path.exists(os.path.join(here, folder, m.group(1))):
             continue
         job = fn[:-4]
-        # (the SHELX layouts, plain and twinned, end at a line of h = k = l = 0,
-        # the .col of integer indices at numor 0)
-        ended = re.search(r"^HKL_T\s+(0|4|10)\s*$", text, re.M)
+        # (every layout: the SHELX layouts, plain and twinned, end at a line of
+        # h = k = l = 0, the .col of integer indices at numor 0, and a last
+        # record cut inside its fields, or short of the columns of the
+        # records before it, is refused with its line)
         out.append({"id": f"job_{job}", "files": {fn: f"{folder}/{fn}", m.group(1): f"{folder}/{m.group(1)}"},
                     "vary": [fn, m.group(1)], "argv": [job], "stdin": "\n", "asks": trimmel_asks(text),
-                    **({"declares": [m.group(1)]} if ended else {})})
+                    "declares": [m.group(1)]})
     return out
 
 
@@ -646,6 +647,16 @@ PROGRAMS = {
              "argv": ["pbso4.xrdml"], "queue": "answer OK\n"},
             {"id": "gsas", "files": {"s.dat": "text:t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1   400 1   900 1    16\n"},
              "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n"},
+            # (an ESD bank, five value and sigma pairs a line, and a DMC file
+            # of 20 points, ten counts of 8 columns a line)
+            {"id": "gsas_esd", "files": {"s.dat": "text:t\nBANK 1 7 2 CONST 1000.0 5.0 0 0 ESD\n"
+                                                  "     400      20     900      30      16       4     100      10     225      15\n"
+                                                  "     400      20    1703      33\n"},
+             "vary": ["s.dat"], "argv": ["s.dat"], "queue": "answer OK\nanswer dialog 104 set 1011=1 press 1\n"},
+            {"id": "dmc", "files": {"d.dat": "text:DMC title\nsecond line\n10.0 0.5 19.5\n"
+                                             "   500.0   501.0   502.0   503.0   504.0   505.0   506.0   507.0   508.0   509.0\n"
+                                             "   510.0   511.0   512.0   513.0   514.0   515.0   516.0   517.0   518.0  1703.0\n"},
+             "vary": ["d.dat"], "argv": ["d.dat"], "queue": "answer OK\nanswer dialog 104 set 1008=1 press 1\n"},
             # (the global preferences saved: a second run reads them at its
             # start and saves them over the file it read)
             {"id": "nacl_xy", "files": {"nacl.xy": T("vireo2006", "nacl01.dat")}, "vary": ["nacl.xy"],
@@ -1012,14 +1023,17 @@ DECLARED = {
               "cmd_prf", "cmd_jana",
               # (a range of start, step and end, whose points the lines after it hold)
               "cmd_free", "cmd_kestrel", "cmd_brookhaven", "cmd_gannet", "cmd_osprey", "cmd_psi", "cmd_timed",
-              "cmd_cpi"],
+              "cmd_cpi",
+              # (the raw scan's range, the G(r) profile's NPOINTS; the .MIC
+              # rows and the raw Gannet lines of fixed columns)
+              "cmd_udf", "cmd_prf_gr", "cmd_mic", "cmd_banks_of_eight"],
     "vireo-2006": ["gsas", "qfw", "prf_a", "prf_b", "prf_c", "prf_pdf", "ext_scan_uxd", "ext_tabs_uxd",
                    "ext_sample_csv", "ext_sample_jcp", "ext_profile_cif", "d2_lanner", "d2_saker", "d2_lannernew",
                    "d2_small", "d2_buzzard",
                    # (the free format's range of start, step and end; the peak
                    # job's counts of background points and peaks, the graphs'
                    # N_PLOTS, the sequential results' counts)
-                   "cime", "pik_fit", "gdf", "seq"],
+                   "cime", "pik_fit", "gdf", "seq", "gsas_esd", "dmc"],
     "haulier": ["osprey_inf", "lanner_inf", "saker_inf", "buzzard_inf"],
     "gavotte": ["nacl_map", "nacl_bin", "nacl_asc"],
     # (the count of a list of positions, "2THETA_LIST 12", and Tilwen's NOBS)
@@ -1043,7 +1057,9 @@ for _prog, _ids in DECLARED.items():
 # field of the fixture's wider columns.  A file that lists reflections,
 # peaks or several scans exports the last slot of its family that holds
 # points: the reflections' ticks of a PRF or Jana file (at the heights the
-# program places them), the peaks of a QFW file, the last scan of a UXD file.
+# program places them), the peaks of a QFW file, the difference curve of a
+# G(r) fit that names no pairs file, the last scan of a UXD file; the
+# command file's MULTIPLY and OFFSET act on that slot as SAVE_AS_XY does.
 POINTS = {
     "cmd_free": ("F.DAT", "10", "12", "5 6 7 8 9"),
     "cmd_brookhaven": ("B.DAT", "10", "11", "100 400 900"),
@@ -1065,10 +1081,9 @@ POINTS = {
     "cmd_osprey": ("O.DAT", "10.000", "10.450", "400 400 400 400 400 400 400 400 400 400"),
     "cmd_timed": ("V.DAT", "10.0", "10.2", "133.333333 133.333333 66.666667"),
     "cmd_jcp": ("J.JCP", "10.000", "10.900", "4 5 0 0 7 9 10 0 0 2"),
-    # (a result file's family exported by its observed pattern)
-    "cmd_qfw": ("R.QFW", "10.0000", "10.0400", "101 102 103"),
-    "cmd_prf": ("R.PRF", "20.0000", "20.2500", "101 102 103 104 105 106"),
-    "cmd_jana": ("J.PRF", "20.000", "20.250", "101 102 103 104 105 106"),
+    "cmd_qfw": ("R.QFW", "13.0000", "14.0000", "1000.00 2000.00"),
+    "cmd_prf": ("R.PRF", "20.0500", "20.1000", "90.90000 90.90000 90.30000"),
+    "cmd_jana": ("J.PRF", "25.1234", "26.5000", "100.56001 100.32000"),
     "cmd_uxd_multi": ("M.UXD", "20", "20.1", "4 5"),
 }
 for _fx in PROGRAMS["vireo"]["fixtures"]:

@@ -11,8 +11,10 @@ writer from what was read, must come back as it was.
       older Vireo holds its patterns in), but for the points the reader
       leaves out by design (of consecutive points of the same X, the
       first is kept);
-  PRF files (code 101) exported the same way: the export writes the
-      family's observed pattern (its profile's points), whose X must be
+  PRF files (code 101) exported the same way: the export writes the last
+      slot of the file's family that holds points (the reflections'
+      positions of a simulated pattern, the pair distances of a G(r) file
+      whose pairs file stands beside it, else its curves), whose X must be
       the PRF's own; the XY so written is then read and written again as
       any XY;
   Trimmel's merged `.int` of plain reflections (a title, the format line
@@ -244,13 +246,19 @@ PAIRS_LINE = re.compile(r"^Pairs file for phase .*:\s*(\S+)\s*$", re.M)
 
 
 def compare_prf(xy_text, prf_text, name, pairs=None):
-    """Why the XY exported from a PRF does not hold the X of the pattern
-    the export writes (the family's observed one: the profile's points,
-    not its reflections nor the distances of a G(r) file's pairs file,
-    `pairs`, which stay unjudged here), or ""."""
-    points, _ = prf_xs(prf_text)
+    """Why the XY exported from a PRF does not hold the X of the slot the
+    export writes (the last of the family that holds points: the
+    reflections where the file lists some, the distances of the pairs
+    file of a G(r) file where it stands beside it, `pairs`, else the
+    profile's points), or "".  The slot's X are compared in order of size:
+    the reflections of several phases are listed phase by phase."""
+    points, refl = prf_xs(prf_text)
+    xs, what = (refl, "reflections") if refl else \
+        (pair_xs(pairs), "pair distances") if pairs is not None else (points, "points")
     got = [x for x, _ in xy_points(xy_text)]
-    return compare_points([(x, None) for x in got], [(x, None) for x in points], f"the points of {name}")
+    if what != "points":
+        got, xs = sorted(got, key=float), sorted(xs, key=float)
+    return compare_points([(x, None) for x in got], [(x, None) for x in xs], f"the {what} of {name}")
 
 
 INT_HEAD = re.compile(r"\A[^\n]*\n\(3i4,2F14\.4,i5,4f8\.2\)\s*$", re.M)

@@ -124,13 +124,13 @@ class WriteReadWrite(unittest.TestCase):
         self.assertEqual(rewrite.just_calc("! c\nPATTERN_01 1.0\nTITLE t\n"), "! c\nPATTERN_01 1.0\nJUST_CALC\nTITLE t\n")
 
     def test_a_profile_exported_and_written_again(self):
-        # the export of a PRF writes its family's observed pattern, the
-        # profile's points; then that XY in its turn is read and written
-        # again
-        refl = "awk 'NR >= 5 && !/[(]/ {{print $1, $2}}' {file} > {stem}_prf.XY"
+        # the export of a PRF writes the last slot of its family that holds
+        # points, the reflections here; then that XY in its turn is read and
+        # written again
+        refl = "grep '(' {file} | sed 's/\t.*/ 0/' > {stem}_prf.XY"
         for script, want in [
                 ("case {file} in *.prf) " + refl + ";; *) cp {file} {stem}_xy.XY;; esac", []),
-                # a point lost in the export
+                # a reflection lost in the export
                 ("case {file} in *.prf) " + refl + "; sed -i '$d' {stem}_prf.XY;; *) cp {file} {stem}_xy.XY;; "
                  "esac", ["rewrite-changed"]),
                 # the exported XY loses its last point when written again

@@ -352,15 +352,21 @@ TEST(Dmc, RangeSigmaBlockAndErrors) {
   EXPECT_EQ(p.Npts, 20);
   write_file("d19.dat", dmc("10.0 0.5 19.0", 19, false));
   EXPECT_EQ(read_error("d19.dat", "DMC", p), " Number of points too low! check your instr parameter!");
-  // An intensity block cut short is refused, not padded with zeros.
+  // An intensity or sigma block cut short keeps the points read, and says
+  // so: none is padded with a zero count.
   write_file("dshort.dat", dmc("3.0 0.1 157.9", 1550, false, 1500));
-  EXPECT_EQ(read_error("dshort.dat", "DMC", p),
-            " Error in Intensity file (intensities), check your instr parameter! (the file ends after line 153)");
+  Read_Pattern_File("dshort.dat", p, "DMC");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 1500);
+  EXPECT_EQ(warn_diffpatt_mess, "the file dshort.dat ends at line 153, as a file cut short: 1500 of 1550 points read");
   std::string half = dmc("3.0 0.1 157.9", 1550, true);
   half.resize(half.size() - 81 * 20);
   write_file("dhalf.dat", half);
-  EXPECT_EQ(read_error("dhalf.dat", "DMC", p),
-            " Error in Intensity file (sigmas), check your instr parameter! (the file ends after line 293)");
+  Read_Pattern_File("dhalf.dat", p, "DMC");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 1350);
+  EXPECT_FLOAT_EQ(p.Sigma[1349], 144.0f);
+  EXPECT_NE(warn_diffpatt_mess.find("1350 of 1550 points read"), std::string::npos) << warn_diffpatt_mess;
   write_file("drange.dat", "t\nt\n3.0 x 157.9\n");
   EXPECT_EQ(read_error("drange.dat", "DMC", p),
             " Error reading 2theta_min,step,2theta_max (third line), check your instr parameter! (line 3)");

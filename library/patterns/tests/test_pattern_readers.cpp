@@ -649,16 +649,18 @@ TEST(Gsas, ConstantWavelengthAndTimeOfFlight) {
   EXPECT_FLOAT_EQ(p.Step, 5.0f);
   EXPECT_EQ(p.Y[9], 91.0f);
   EXPECT_EQ(p.Scattering_Variable.trimmed(), "TOF");
-  // A short data block leaves the rest zero without an error; a long header
-  // is searched to its end for the BANK line.
+  // A short data block keeps the points it holds and says so (the rest was
+  // left zero without a word); a long header is searched to its end for the
+  // BANK line.
   std::string lng = "title\n";
   for (int i = 0; i < 9; ++i) lng += "comment line\n";
   lng += "BANK 1 30 3 CONST 500.00 5.00 0 0 STD\n" + std_record({{1, 5}, {1, 6}}) + "\n";
   write_file("long.gsa", lng);
   Read_Pattern_File("long.gsa", p, "GSAS");
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 2);
   EXPECT_EQ(p.Y[1], 6.0f);
-  EXPECT_EQ(p.Y[29], 0.0f);
+  EXPECT_EQ(warn_diffpatt_mess, "the file long.gsa ends before the bank's NCHAN points, as a file cut short: 2 of 30 points read");
   // A data record that begins like one but does not read in its fields (a
   // word glued to a count) is refused: it ended the data, the rest zero.
   write_file("glued.gsa", "t\nBANK 1 3 1 CONST 1000.0 5.0 0 0 STD\n 1abc   400 1   900 1    16\n");
@@ -709,16 +711,19 @@ TEST(Gsas, BanksEsdAndAltRecords) {
   write_file("zero.gsa", "title\nBANK 1 0 1 CONST 100.0 1.0 0 0 ESD\n");
   Read_Pattern_File("zero.gsa", p, "GSAS");
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, check your instr parameter!");
+  // A count beyond the records sizes nothing: the points held are read.
   write_file("huge.gsa", "title\nBANK 1 2000000000 1 CONST 100.0 1.0 0 0 ESD\n" + esd + "\n");
   Read_Pattern_File("huge.gsa", p, "GSAS");
-  EXPECT_TRUE(err_diffpatt);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 5);
+  EXPECT_NE(warn_diffpatt_mess.find("5 of 2000000000 points read"), std::string::npos);
 }
 
 // A record whose first value is not finite (nan, inf, infinity in any
 // case) ended the data without a word in the fields of two (the points
 // after it left at 0), and was read as a point of no value in the fields of
 // eight: refused with the record and its line.  A text line after a short
-// bank still ends its data, the rest zero.
+// bank still ends its data, whose points read are kept and said.
 TEST(Gsas, ARecordWhoseFirstValueIsNotFiniteIsRefusedWithItsLine) {
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += brtl::fmt::format_line("(i2,i6)", {1, 100 + i});
@@ -751,9 +756,9 @@ TEST(Gsas, ARecordWhoseFirstValueIsNotFiniteIsRefusedWithItsLine) {
     Read_Pattern_File("nf.gsa", p, "GSAS");
     if (!*c.record) {
       ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
-      EXPECT_EQ(p.Npts, 13);
+      EXPECT_EQ(p.Npts, 10);
       EXPECT_EQ(p.Y[9], 109.0f);
-      EXPECT_EQ(p.Y[12], 0.0f);
+      EXPECT_NE(warn_diffpatt_mess.find("10 of 13 points read"), std::string::npos) << warn_diffpatt_mess;
       continue;
     }
     EXPECT_TRUE(err_diffpatt);

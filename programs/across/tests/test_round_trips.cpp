@@ -1688,7 +1688,7 @@ SigmaPoints three_columns(const std::string& file) {
 // "Save esd's" ticked in its dialog: the X, Y and sigma columns of
 // <stem>_<ext>.XY.  (Its command files' SAVE_AS_XY writes no sigma: the
 // dialog's choice, off until it is used, holds for them.)
-SigmaPoints older_vireo_xy_with_sigma(Found& f, const std::string& file, int code) {
+SigmaPoints older_vireo_xy_with_sigma(Found& f, const std::string& file, int code, bool sigma_column = true) {
   const std::string xy = fs::path(file).stem().string() + "_" + fs::path(file).extension().string().substr(1) + ".XY";
   fs::remove(xy);
   const Run r = run(vireo, {file, std::to_string(code)}, "",
@@ -1696,6 +1696,13 @@ SigmaPoints older_vireo_xy_with_sigma(Found& f, const std::string& file, int cod
   f.that(r.status == 0, "the older Vireo's window ends with status " + std::to_string(r.status));
   f.that(exists(xy), "the window exports no " + xy + ":\n" + r.transcript);
   if (!exists(xy)) return {};
+  if (!sigma_column) {
+    const Points p = xy_points(text_of(xy));
+    SigmaPoints two;
+    two.x = p.x;
+    two.y = p.y;
+    return two;
+  }
   f.that(text_of(xy).find("sig_Y") != std::string::npos, xy + " names no sigma column");
   return three_columns(xy);
 }
@@ -2968,8 +2975,7 @@ void parvel_xys_in_vireo2006(Found& f) {
 // Quenby's fit of a G(r) (ni_refine.prf: r, G observed, its sigma and G
 // calculated a line after its heading) opened in a Vireo and exported:
 // every point of the observed G(r) and its sigma (Vireo-2006's XYS; the
-// older Vireo's command-file XY for the points, its window's XY with the
-// sigmas for those), on the scale both show G(r) in (G x 1000, "G(r) *
+// older Vireo's window's XY with the sigmas), on the scale both show G(r) in (G x 1000, "G(r) *
 // 1000" on the older one's axis); Quenby's file unchanged.  (Vireo-2006
 // exports the square root of 1000 sigma, 7.0711 for 0.05; the older
 // Vireo's export held the difference curve at its plot offset, the
@@ -2993,18 +2999,10 @@ void quenby_fit_in_vireo(Found& f, bool older) {
   ASSERT_GT(want.x.size(), 800u);
   SigmaPoints got;
   if (older) {
-    const Run r = older_vireo({"FILE ni_refine.prf 101", "SAVE_AS_XY"});
-    f.that(r.status == 0, "the older Vireo ends with status " + std::to_string(r.status) + ":\n" +
-                              brtl_test::refusal_in(r.screen));
-    f.that(exists("ni_refine_prf.XY"), "no ni_refine_prf.XY exported");
-    const Points p = xy_points(exists("ni_refine_prf.XY") ? text_of("ni_refine_prf.XY") : "");
-    got.x = p.x;
-    got.y = p.y;
-    // The window's XY export with the sigmas: those of the observed G(r).
-    const SigmaPoints window = older_vireo_xy_with_sigma(f, "ni_refine.prf", 101);
-    f.that(window.x.size() == got.x.size(), "the window exports " + std::to_string(window.x.size()) +
-                                                " points, the command file " + std::to_string(got.x.size()));
-    got.sigma = window.sigma;
+    // The window's XY export with the sigmas: the observed G(r), the
+    // pattern the window shows.  (A command file's FILE takes the family's
+    // last slot that holds points, here the difference curve.)
+    got = older_vireo_xy_with_sigma(f, "ni_refine.prf", 101);
   } else {
     const Run r = vireo2006_export("ni_refine.prf", "", 40209, "fit.xys");
     f.that(r.status == 0, "Vireo-2006 ends with status " + std::to_string(r.status));
@@ -3120,12 +3118,12 @@ void calculator_prf_in_older_vireo(Found& f) {
   const std::string calculators = text_of(prf);
   const Points want = simulated_points(calculators);
   ASSERT_GT(want.x.size(), 100u) << prf;
-  const Run r = older_vireo({"FILE " + prf + " 101", "SAVE_AS_XY"});
-  f.that(r.status == 0, "the older Vireo on " + prf + " ends with status " + std::to_string(r.status) + ":\n" +
-                            brtl_test::refusal_in(r.screen));
+  // The window's XY export with "Save esd's": the profile the window
+  // shows.  (A command file's FILE takes the family's last slot that holds
+  // points, the reflection marks.)
+  older_vireo_xy_with_sigma(f, prf, 101, false);
   f.that(text_of(prf) == calculators, "the older Vireo changed " + prf);
-  const std::string xy = fs::path(prf).stem().string() + "_PRF.XY";
-  f.that(exists(xy), "no " + xy + " exported");
+  const std::string xy = fs::path(prf).stem().string() + "_" + fs::path(prf).extension().string().substr(1) + ".XY";
   if (!exists(xy)) return;
   const Points got = xy_points(text_of(xy));
   f.that(got.x.size() == want.x.size(),

@@ -337,6 +337,14 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
        "In file nacl_fobs.inp, line 10"},
       {"nacl.fou", 25, "   1\t7\t5     12.0860     12.0860   180.000", "a tab in '1<TAB>7<TAB>5'",
        "In file nacl.fou, line 25"},
+      // A reflection line short of the job's columns after the first
+      // reflection: a line cut before its phase was used with phase 0, one
+      // of four numbers passed over as a heading.
+      {"nacl.fou", 57, "   5   7   7    9.2181    9.2181",
+       "Reflection line of 5 numbers, fewer than the 6 columns the job reads (a file cut short inside its last line?)",
+       "In file nacl.fou, line 57"},
+      {"nacl.fou", 25, "   1   7   5     12.0860", "Reflection line of 4 numbers, fewer than the 6 columns",
+       "In file nacl.fou, line 25"},
   };
   for (const auto& c : cases) {
     for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);

@@ -274,13 +274,24 @@ TEST_F(Steps, ReflectionFileEndsAtZerosAtPhaseOrAfterFourShortLines) {
   read_job(p1_head, "1 0 0 1 1 0\n0 0 0 0 0 0\n");
   EXPECT_EQ(job.Reflections.NRef, 1);
   EXPECT_EQ(listing().find("The end line"), std::string::npos) << listing();
-  // A fourth short line is an error; what came before stays.
+  // A fourth short line before the first reflection is an error.
   U::close_all();
   fennet::Set_Defaults();
-  read_job(p1_head, "a\n1 0 0 1 1 0\nb\nc\nd\n");
+  read_job(p1_head, "a\nb\nc\nd\n1 0 0 1 1 0\n");
+  EXPECT_TRUE(job.Err_Flag);
+  EXPECT_NE(listing().find(" => Message Error: In the Reflections File...\n"), std::string::npos);
+  // After the first reflection a line short of the job's columns is a
+  // reflection cut short, refused with its line (it was passed over as a
+  // heading); what came before stays, and a blank line is passed over.
+  U::close_all();
+  fennet::Set_Defaults();
+  read_job(p1_head, "a\n1 0 0 1 1 0\n\nb\nc\nd\n");
   EXPECT_TRUE(job.Err_Flag);
   EXPECT_EQ(job.Reflections.NRef, 1);
-  EXPECT_NE(listing().find(" => Message Error: In the Reflections File...\n"), std::string::npos);
+  EXPECT_NE(listing().find(" => Message Error: Reflection line of 0 numbers, fewer than the 6 columns the job reads"),
+            std::string::npos)
+      << listing();
+  EXPECT_NE(listing().find(" => In file job.fou, line 4: b"), std::string::npos) << listing();
   // "Phase" ends the reading from the sixth counted line on.
   U::close_all();
   fennet::Set_Defaults();

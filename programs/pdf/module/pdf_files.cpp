@@ -261,9 +261,40 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
   std::vector<float> r, g, s;
   std::vector<int> line_of;
   RValues seen;
+  // The last line of data, and the numbers the rows before it hold: a last
+  // row of fewer, that holds no more than the columns read, may be cut
+  // inside its G ("1.3300 -1.424785 0.0 0.0" cut to "1.3300 -1"), and is
+  // refused with its line; one cut after its G still gives the file's point.
+  std::size_t last_data = lines.size();
+  while (last_data > first_data && brtl::trim(lines[last_data - 1]).empty()) --last_data;
+  const auto numbers_in = [](const std::string& l) {
+    int count = 0;
+    float x = 0;
+    for (std::size_t at = 0; at < l.size();) {
+      at = l.find_first_not_of(" \t,", at);
+      if (at == std::string::npos) break;
+      const std::size_t end = std::min(l.find_first_of(" \t,", at), l.size());
+      if (fmt::read_list(l.substr(at, end - at), {x}) != fmt::read_ok) break;
+      ++count;
+      at = end;
+    }
+    return count;
+  };
+  int row_numbers = 0;
   for (std::size_t n = first_data; n < lines.size(); ++n) {
     const std::string& l = lines[n];
     if (!l.empty() && l[0] == '#') continue;
+    const int numbers = numbers_in(l);
+    const int read = four ? 4 : 2;
+    if (n + 1 == last_data && numbers >= 1 && numbers < row_numbers && numbers <= read) {
+      refuse("The file " + name + " holds a last line of " + std::to_string(numbers) +
+                 (numbers == 1 ? " number" : " numbers") + " where its rows hold " + std::to_string(row_numbers) +
+                 " (the file may be cut short inside its last line): " +
+                 brtl::bounds::at_line(name, static_cast<long long>(n) + 1),
+             ok);
+      return;
+    }
+    row_numbers = std::max(row_numbers, numbers);
     float v[4] = {};
     int got = 0;
     int st = four ? fmt::read_list(l, {v[0], v[1], v[2], v[3]}, &got) : fmt::read_list(l, {v[0], v[1]}, &got);

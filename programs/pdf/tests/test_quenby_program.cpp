@@ -818,6 +818,10 @@ TEST_F(Quenby, ObservedPointsOfTheOtherLayoutsAreRefusedWithTheirLine) {
       // a last point cut short of its sigma ended the points without a word
       {"ni.xys", "1.3500 -1.435666", "holds a line of 2 numbers where its points hold 3 (r, G and sigma; the file "
                                       "may be cut short inside its last line)", 37},
+      // a last row of the PDF program's file cut inside its G, which the two
+      // columns read took as G(1.35) = -1
+      {"ni.gr", "1.3500 -1", "holds a last line of 2 numbers where its rows hold 4 (the file may be cut short "
+                             "inside its last line)", 43},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.line);
@@ -831,6 +835,10 @@ TEST_F(Quenby, ObservedPointsOfTheOtherLayoutsAreRefusedWithTheirLine) {
     EXPECT_TRUE(has(r.screen, "file " + c.file + ", line " + std::to_string(named))) << r.screen;
     EXPECT_FALSE(std::filesystem::exists("job_new.qbf"));
   }
+  // A last row cut after its G gives the file's point.
+  pdf_test::write("ni.gr", brtl_test::with_line(gr, 43, "1.3500 -1.435666 0.0"));
+  pdf_test::write("ni.xys", xys);
+  EXPECT_EQ(run({"job"}).status, 0);
   pdf_test::write("ni.gr", gr);
   pdf_test::write("ni.xys", xys + "\n  \n");
   const auto r = run({"job"});

@@ -227,6 +227,19 @@ void DIVIDE_F2_SIGMA(int v) {
   }
 }
 
+// Whether the file's last line has no line end (a copy or a download broken
+// off inside it).
+bool ends_unended(const std::string& file) {
+  brtl::units::InputFile in(file, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<long long>(in.tellg());
+  if (size <= 0) return false;
+  in.seekg(size - 1);
+  const int c = in.get();
+  return c != '\n' && c != '\r';
+}
+
 bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   rescale = 0;
   domains = 1;
@@ -384,9 +397,28 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
     // The line of each reflection stored, for the check after the rescaling.
     const int first = n_ref;
     std::vector<int> line_of;
+    // The file's last line, unended: a row the file's end cuts.
+    int last_text = n_lines - 1;
+    while (last_text >= row && brtl::trim(t.lines[static_cast<std::size_t>(last_text)]).empty()) --last_text;
+    const bool cut_end = ends_unended(resolve_file_name(HKL_file_name.view()));
     for (int i = row; i < n_lines; ++i) {
       const std::vector<std::string> w = words_of(t.lines[static_cast<std::size_t>(i)]);
       if (rows_end(w)) break;
+      // A last row of fewer values than the loop names, with no line end
+      // after it, is a row cut short (its sigma "49.50" cut to "4" read
+      // 4.00): the loop's values are not a whole number of rows, and the
+      // file is refused with the line, as the structure reader refuses such
+      // a loop.
+      if (i == last_text && cut_end && w.size() < names.size()) {
+        WRITE_INFO("");
+        WRITE_INFO(" !! The file " + std::string(brtl::trim(HKL_file_name.view())) + ", line " + std::to_string(i + 1) +
+                   ": the loop's last row holds " + std::to_string(w.size()) + " of its " +
+                   std::to_string(names.size()) +
+                   " values and the file ends there without a line end, as a file cut short: the loop's values are "
+                   "not a whole number of rows; the file is refused (no reflection is read)");
+        WRITE_INFO("");
+        return refused();
+      }
       // A value spoilt by a pasted character, in a column read or not: a
       // unit after a value is a word more, which moves every column after it.
       if (pasted_row(t.lines[static_cast<std::size_t>(i)], i + 1, false)) return refused();

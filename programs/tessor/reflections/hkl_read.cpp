@@ -12,6 +12,7 @@
 #include "brtl_stop.h"
 #include "brtl_bounds.h"
 #include "brtl_text.h"
+#include "brtl_unended_line.h"
 #include "brtl_units.h"
 #include "BRTL_Math_General_sort.h"
 #include "tessor_debug.h"
@@ -444,6 +445,7 @@ bool read_shelx(Reading& r) {
   std::string fmt = trimmed(hkl_format.view());
   int file_line = 0;
   bool end_line = false;  // the line of h = k = l = 0 that ends a file of SHELX columns
+  std::size_t filled = 0;  // the columns the lines read fill
   for (;;) {
     int h_ = 0, k_ = 0, l_ = 0, c_ = 0;
     float F2_ = 0, s_ = 0;
@@ -483,12 +485,38 @@ bool read_shelx(Reading& r) {
           if (ncol == 6) return f::read(source, fmt, {h_, k_, l_, F2_, s_, c_});
           return f::read(source, fmt, {h_, k_, l_, F2_, s_, c_, std::span<float>(r.dir)});
         };
+        const bool unended = u::last_line_unended(in_unit);
         st = fields(std::string_view(line));
         if (st == f::read_eof) {
           u::backspace(in_unit);
           st = fields(in_unit);
         }
         if (st == u::io_eof) break;
+        // The file's last line without its line end (a broken download)
+        // that stops inside a field it reads, or short of the columns the
+        // lines before it fill, gives what is left of its fields, blanks
+        // read as zeros (a sigma "2.00" cut to "2" read 0.02, the fragment
+        // "  " read as the end line): it is not read, which is said with
+        // its line.  An end line is one whose index fields are whole.
+        if (st == 0 && unended) {
+          const bool zero = h_ == 0 && k_ == 0 && l_ == 0;
+          const std::size_t cut = zero         ? u::cut_record_end(line, {}, 12)
+                                  : ncol == 5  ? u::cut_record_end(line, {4, 8, 12, 20, 28}, filled)
+                                  : ncol == 6  ? u::cut_record_end(line, {4, 8, 12, 20, 28, 32}, filled)
+                                               : u::cut_record_end(line, {}, filled);
+          if (cut != 0) {
+            const std::string told = zero         ? u::cut_record_told(line, {}, 12)
+                                     : ncol == 5  ? u::cut_record_told(line, {4, 8, 12, 20, 28}, filled)
+                                     : ncol == 6  ? u::cut_record_told(line, {4, 8, 12, 20, 28, 32}, filled)
+                                                  : u::cut_record_told(line, {}, filled);
+            if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+            info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ": " +
+                                told,
+                        ""});
+            break;
+          }
+        }
+        filled = std::max(filled, brtl::trim_right(line).size());
       }
     }
     if (st != 0) {

@@ -1000,6 +1000,84 @@ TEST_F(ReflectionFaults, ACutLastLineIsLeftOutWithItsLine) {
   }
 }
 
+// A reflection file cut inside its last record, as a copy or a download
+// broken off (its last line without a line end), read by FILE: the SHELX
+// columns, the reflection CIF read FREE and the .int; and a .CEL file cut
+// in its rgnr line, read by READ_CEL.  A cut inside a field read is never a
+// value: the SHELX line is left out with its line (a sigma "2.00" cut to
+// "2" read 0.02; the fragment "  " of a line was read as the end line), an
+// end line is one whose index fields are whole, a CIF row short of the
+// loop's values refuses the file with its line, and a cut at a line end
+// (after the last whole record, before the end line) is said.
+TEST_F(ReflectionFaults, AFileCutInsideItsLastRecordGivesNoValueItDoesNotHold) {
+  const std::string shelx = "   1   0   0  100.00    5.00\n   0   1   0   20.00    2.00\n   0   0  11   12.00    2.00\n"
+                            "   0   0   0    0.00    0.00\n";
+  const std::string cif_head =
+      "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_calc\n"
+      "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_observed_status\n";
+  const std::string cif = cif_head + "1 0 0 3000.0 3601.75 49.50 o\n0 1 0 2000.0 2001.50 30.25 o\n"
+                                     "3 4 7 3500.0 3601.75 49.50 o\n";
+  const std::string int_head = "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n";
+  const std::string intl = "   1   0   0  100.00    5.00   1    1.00    2.00    3.00    4.00\n";
+  const std::string cel = "CELL 5 6 7 90 90 90\nNATOM 1\nFe1 26 0 0 0\nrgnr 47\n";
+  const auto less = [](const std::string& t, std::size_t n) { return t.substr(0, t.size() - n); };
+  const auto before_last_line = [](const std::string& t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); };
+  struct Row {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::string keywords;
+    int reflections;    // -1: the file refused
+    const char* said;   // a line of the screen
+  } rows[] = {
+      {"shelx in the sigma", "c.hkl", less(before_last_line(shelx), 4), "FILE c.hkl", 2,
+       "c.hkl, line 3: the last line ends at column 25, inside a field that ends at column 28, as a file cut short; it "
+       "is not read"},
+      {"shelx in the index", "c.hkl", less(before_last_line(shelx), 18), "FILE c.hkl", 2,
+       "c.hkl, line 3: the last line ends at column 11, inside a field that ends at column 12, as a file cut short; it "
+       "is not read"},
+      {"shelx a fragment", "c.hkl", before_last_line(shelx) + "  ", "FILE c.hkl", 3,
+       "c.hkl, line 4: the last line ends at column 0, short of the 12 columns the lines before it fill, as a file "
+       "cut short; it is not read"},
+      {"shelx in the end line", "c.hkl", less(shelx, 21), "FILE c.hkl", 3,
+       "c.hkl, line 4: the last line ends at column 8, short of the 12 columns the lines before it fill, as a file "
+       "cut short; it is not read"},
+      {"shelx before the end line", "c.hkl", before_last_line(shelx), "FILE c.hkl", 3,
+       "c.hkl, line 3: the file ends without its end line (h = k = l = 0): it may be cut short"},
+      {"shelx whole, unended", "c.hkl", less(shelx, 1), "FILE c.hkl", 3, ""},
+      {"cif in its last row", "c.cif", less(cif, 7), "FILE c.cif FREE", -1,
+       "!! The file c.cif, line 18: the loop's last row holds 6 of its 7 values and the file ends there without a "
+       "line end, as a file cut short: the loop's values are not a whole number of rows; the file is refused (no "
+       "reflection is read)"},
+      {"cif whole, unended", "c.cif", less(cif, 1), "FILE c.cif FREE", 3, ""},
+      {"int in the sigma", "c.int", int_head + intl + "   0   1   0   20.00    2", "FILE c.int", 1,
+       "c.int, line 5: the last line ends at column 25, before the end of its sigma field (column 28), as a file cut "
+       "short; it is not read"},
+      {"cel in rgnr", "a.cel", less(cel, 5), "READ_CEL a.cel", -1,
+       "Error reading a.cel (rgnr): the file ends at line 4 without its space group (its rgnr line): it may be cut "
+       "short."},
+      {"cel before rgnr", "a.cel", before_last_line(cel), "READ_CEL a.cel", -1,
+       "Error reading a.cel (rgnr): the file ends at line 3 without its space group (its rgnr line): it may be cut "
+       "short."},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(c.what);
+    write_file(c.file, c.text);
+    const auto r = run_keywords(c.keywords.starts_with("FILE") ? "CELL 5 6 7 90 90 90;SPGR P m m m;" + c.keywords + ";WAVE 1.5"
+                                                               : c.keywords);
+    if (*c.said) {
+      EXPECT_NE(r.screen.find(c.said), std::string::npos) << r.screen;
+    } else {
+      EXPECT_EQ(r.screen.find("cut short"), std::string::npos) << r.screen;
+    }
+    if (c.reflections >= 0)
+      EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:                 " +
+                                         std::to_string(c.reflections)))
+          << r.screen;
+  }
+}
+
 // A reflection file of another layout in UTF-16 (or with a NUL byte) is
 // refused, not read as an empty file: its copy is not written (an earlier
 // one stays whole) and the run ends with status 1.

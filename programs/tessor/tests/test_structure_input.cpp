@@ -847,7 +847,7 @@ TEST_F(StructureInput, PcrAndCelFiles) {
       {"CELLX 1 2\n", " Error reading a.cel at line 1 (CELL)."},
       {"CELL 4 4 4 90 90 90\nNATOM x\n", " Error reading a.cel at line 2 (natom)."},
       {"CELL 4 4 4 90 90 90\nFe1 26 0 0\n", "  > Problem reading a.cel file. Wrong format ?"},
-      {"CELL 4 4 4 90 90 90\nFe1 26 0 0 0\n", " Error reading a.cel (rgnr)."},
+      {"CELL 4 4 4 90 90 90\nFe1 26 0 0 0\n", " Error reading a.cel (rgnr): the file ends at line 2 without its space group (its rgnr line): it may be cut short."},
       {"CELL 4 4 4 90 90 90\nNATOM 1201\n", "at most 1200 can be kept"},
   };
   for (const Bad& b : bad) {
@@ -1567,7 +1567,7 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM -1", "    !! a.cel, line 2: NATOM: the count of atoms is negative; the file is not read !!"},
       {"a.cel", "READ_CEL a.cel", "NATOM 2", "NATOM 2000000", " ! The file holds 2000000 atoms; at most"},
       {"a.cel", "READ_CEL a.cel", "O1 8 0.1 0.2 0.3 1 0.5", "O1 8 0.1", "  > Problem reading a.cel file. Wrong format ?"},
-      {"a.cel", "READ_CEL a.cel", "RGNR 14\n", "", " Error reading a.cel (rgnr)."},
+      {"a.cel", "READ_CEL a.cel", "RGNR 14\n", "", " Error reading a.cel (rgnr): the file ends at line 4 without its space group"},
       {"a.cel", "READ_CEL a.cel", "RGNR 14", "RGNR -1", "    !! a.cel, line 5: RGNR: the space group is not a number of 1 to 230; the file is not read !!"},
       {"a.cel", "READ_CEL a.cel", "RGNR 14", "RGNR 1e39", "line 5: RGNR: the space group is not a number of 1 to 230"},
       {"a.cel", "READ_CEL a.cel", "O1 8 0.1", "O1 8 1e39", "    !! a.cel, line 4: atom O1: the atom line cannot be read as a label, an atomic number and finite numbers; the file is not read !!"},

@@ -202,6 +202,32 @@ void read_error(const std::string& message) {
   read_ok = false;
 }
 
+bool unended_last_line() { return data_unit.eof(); }
+
+bool record_cut(const std::string& line, std::size_t end) {
+  return unended_last_line() && brtl::trim_right(line).size() < end;
+}
+
+bool points_cut(int read, int wanted, bool first_record, const std::string& title) {
+  const long long line = data_line();
+  if (first_record || read < 1) {
+    read_error("line " + std::to_string(line) + ": the file ends inside the first record of its points: it is cut short");
+    return false;
+  }
+  reading_warning("the file " + std::string(brtl::trim(vp::data_file_name)) + " ends at line " + std::to_string(line) +
+                      " inside a record, as a file cut short: " + std::to_string(read) +
+                      (wanted < 0 ? std::string() : " of " + std::to_string(wanted)) + " points read",
+                  title);
+  return true;
+}
+
+void end_line_missing(std::string_view what, int points, const std::string& title) {
+  reading_warning("the file " + std::string(brtl::trim(vp::data_file_name)) + " ends at line " +
+                      std::to_string(data_line()) + " without its end line (" + std::string(what) +
+                      "), as a file cut short: " + std::to_string(points) + (points == 1 ? " point read" : " points read"),
+                  title);
+}
+
 long long data_line() {
   const auto state = data_unit.rdstate();
   data_unit.clear();
@@ -533,9 +559,16 @@ void free_values_refused(std::string_view what) {
   read_error(line_of(free_stop.line) + ": " + std::string(what) + ": " + value_reason(free_stop.text, free_stop.word));
 }
 
+namespace {
+std::string free_last_line;
+}  // namespace
+
+const std::string& free_values_last_line() { return free_last_line; }
+
 int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors) {
   out.clear();
-  std::string line;
+  std::string& line = free_last_line;
+  line.clear();
   std::vector<double> one;
   bool bad = false;
   while (out.size() < count) {

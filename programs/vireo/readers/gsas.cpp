@@ -34,17 +34,31 @@ void gsas_problem(const std::string& text, const std::string& log_line) {
 // Reads up to `count` records of fixed fields (widths and implied decimals
 // of one record, `per_line` records a line) into `out`; the number of whole
 // records read.  Stops at the end of the file, at a field that is no number
-// and at a record beyond the text of its line (the data ended there).
+// and at a record beyond the text of its line (the data ended there).  A
+// record the file's end cuts inside its fields (the last line unended and
+// shorter than the record: "      33" cut to "      3") is none of the
+// records read: `cut` tells it, and `first_line` whether it stood on the
+// bank's first line of records.
+struct FixedCut {
+  bool cut = false, first_line = false;
+};
 int read_fixed(int count, const std::vector<std::size_t>& widths, const std::vector<int>& decimals, int per_line,
-               std::vector<double>& out) {
+               std::vector<double>& out, FixedCut& cut) {
   out.assign(static_cast<std::size_t>(count) * widths.size(), 0.0);
+  cut = {};
+  std::size_t record = 0;
+  for (std::size_t w : widths) record += w;
   std::string line;
   int done = 0;
-  while (done < count) {
+  for (bool first = true; done < count; first = false) {
     if (!next_line(line)) return done;
     const std::size_t text_end = brtl::trim_right(line).size();
     std::size_t col = 0;
     for (int r = 0; r < per_line && done < count; ++r, ++done) {
+      if (col < text_end && record_cut(line, col + record)) {
+        cut = {true, first};
+        return done;
+      }
       if (col >= text_end) return done;
       for (std::size_t k = 0; k < widths.size(); ++k) {
         float v = 0.0f;
@@ -209,6 +223,7 @@ void read_gsas() {
     const bool constant = bintyp == "CONST" || bintyp == "CONS";
     const int wanted = n_points;
     int read = n_points;
+    FixedCut fixed_cut;
     const std::string bad_std = " => Only BINTYP=CONST is allowed for standard data";
     const std::string bad_std_log = " => Problem: Only BINTYP=CONST is allowed for standard data";
     if (type != "ALT") {
@@ -235,7 +250,7 @@ void read_gsas() {
     auto S = [&](int i) -> float& { return sigY[base + static_cast<std::size_t>(i)]; };
     if (type == "STD") {
       if (!constant) return gsas_problem(bad_std, bad_std_log);
-      read = read_fixed(n_points, {2, 6}, {0, 0}, 10, values);
+      read = read_fixed(n_points, {2, 6}, {0, 0}, 10, values, fixed_cut);
       for (int i = 0; i < read; ++i) {
         float c = static_cast<float>(values[2 * i]);
         Y(i) = static_cast<float>(values[2 * i + 1]);
@@ -247,7 +262,7 @@ void read_gsas() {
       if (!constant)
         return gsas_problem("=> Only BINTYP=CONST is allowed for ESD data",
                             "=> Problem: only BINTYP=CONST is allowed for ESD data");
-      read = read_fixed(n_points, {8, 8}, {0, 0}, 5, values);
+      read = read_fixed(n_points, {8, 8}, {0, 0}, 5, values, fixed_cut);
       for (int i = 0; i < read; ++i) {
         Y(i) = static_cast<float>(values[2 * i]);
         S(i) = static_cast<float>(values[2 * i + 1]);
@@ -258,7 +273,7 @@ void read_gsas() {
       if (bintyp != "RALF" && !constant)
         return gsas_problem(" => Only BINTYP=RALF or CONST is allowed for ALT data",
                             " => Problem: only BINTYP=RALF or CONST is allowed for ALT data");
-      read = read_fixed(n_points, {8, 7, 5}, {0, 4, 4}, 4, values);
+      read = read_fixed(n_points, {8, 7, 5}, {0, 4, 4}, 4, values, fixed_cut);
       n_points = read;
       for (int i = 0; i < read; ++i) {
         X(i) = static_cast<float>(values[3 * i]) * 0.03125f;
@@ -302,7 +317,11 @@ void read_gsas() {
     // The points the file holds: none is made up for a header count
     // beyond them.
     n_points = read;
-    if (read < wanted) fewer_points(bank, read, wanted);
+    if (fixed_cut.cut) {
+      if (!points_cut(read, wanted, fixed_cut.first_line, "Vireo message: GSAS data")) return;
+    } else if (read < wanted) {
+      fewer_points(bank, read, wanted);
+    }
     if (read < 1 && wanted > 0) {
       read_ok = false;
       return;

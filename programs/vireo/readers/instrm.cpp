@@ -56,6 +56,13 @@ bool scan_points(bool check_order, int& count, const std::string& order_log = " 
 // would read as 0 and make up a point).
 bool beyond_text(const std::string& line, std::size_t column) { return brtl::trim_right(line).size() <= column; }
 
+// The file ends before point `point` of the counts, at a line end: the
+// header's count is beyond the data, refused with the line the file ends at.
+std::string ends_before(const char* what, int point) {
+  return std::string("Error reading ") + what + " at point " + std::to_string(point) + ": the file ends at line " +
+         std::to_string(data_line());
+}
+
 // Line 1 as the title; false (reported) when it cannot be read.
 bool title_line(std::string& line) {
   if (!next_line(line)) {
@@ -132,10 +139,17 @@ void lecture_fichier_instrm1() {
   if (!scan_points(true, count)) return;
   double cells = 0.0;
   for (int i = 0; i < count;) {
-    if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (!next_line(line)) return header_error(ends_before("intensities", i + 1));
     if (column_tab_refused(line, 0, record_columns(i, count, 10, 8))) return;
+    const bool first_record = i == 0;
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float c = 0, y = 0;
+      // The file's end inside a pair: the whole pairs before it are kept.
+      if (record_cut(line, 8 * k + 8)) {
+        if (!points_cut(i, count, first_record)) return;
+        count = i;
+        break;
+      }
       if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
       if (c <= 1.0e-5f) c = 1.0f;
@@ -163,17 +177,24 @@ void lecture_fichier_instrm4() {
     increase_maxpoints(m);
     return;
   }
-  const int count = brtl::int_trunc(steps);
+  int count = brtl::int_trunc(steps);
   if (count < 1) return header_error("Error reading intensities");
   // Exactly the line pairs that hold the points: ten counts, ten sigmas.
   for (int i = 0; i < count;) {
     std::string sig_line;
-    if (!next_line(line) || !next_line(sig_line))
-      return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (!next_line(line) || !next_line(sig_line)) return header_error(ends_before("intensities", i + 1));
     const std::size_t columns = record_columns(i, count, 10, 8);
     if (column_tab_refused(line, data_line() - 1, columns) || column_tab_refused(sig_line, 0, columns)) return;
+    const bool first_record = i == 0;
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float y = 0, sg = 0;
+      // The file's end inside the sigmas' line: the points whose sigma is
+      // whole are kept.
+      if (record_cut(sig_line, 8 * k + 8)) {
+        if (!points_cut(i, count, first_record)) return;
+        count = i;
+        break;
+      }
       // A count line shorter than its points gives no count for the rest
       // (a blank field is no count: the points are not made up).
       const bool blank = beyond_text(line, 8 * k) || brtl::trim(std::string_view(line).substr(8 * k, 8)).empty();
@@ -217,21 +238,40 @@ void lecture_fichier_instrm6() {
   double cells = 0.0;
   // Lines of ten pairs up to the line whose first count is -1000 (or the
   // end of the file).
+  bool ended = false;
   while (next_line(line)) {
     float c = 0, y = 0;
     // (the end line is read in its first pair's columns only)
     if (column_tab_refused(line, 0, 8)) return;
+    // The file's end inside the first pair of a line (the end line's -1000
+    // cut to -10): the points before that line are kept.
+    if (record_cut(line, 8)) {
+      if (!points_cut(i, -1, i == 0)) return;
+      ended = true;
+      break;
+    }
     if (!fixed_real(line, 0, 2, c) || !fixed_real(line, 2, 6, y))
       return header_error("Error reading intensities at point " + std::to_string(i + 1));
-    if (std::fabs(y + 1000.0f) < 0.001f) break;
+    if (std::fabs(y + 1000.0f) < 0.001f) {
+      ended = true;
+      break;
+    }
     if (column_tab_refused(line, 0, 80)) return;
     if (i + 10 > vp::Max_Points) {
       int m = i + 10;
       increase_maxpoints(m);
       return;
     }
+    const bool first_record = i == 0;
+    bool cut = false;
     for (int k = 0; k < 10; ++k) {
-      // A short last line holds only its own points.
+      // A short last line holds only its own points; the file's end inside
+      // a pair keeps the whole pairs before it.
+      if (unended_last_line() && !beyond_text(line, 8 * k) && record_cut(line, 8 * k + 8)) {
+        if (!points_cut(i, -1, first_record)) return;
+        cut = true;
+        break;
+      }
       if (beyond_text(line, 8 * k)) break;
       if (!fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
@@ -241,7 +281,14 @@ void lecture_fichier_instrm6() {
       sigY[at(1, i)] = cells_sigma(y, c, d);
       cells += c;
     }
+    if (cut) {
+      ended = true;
+      break;
+    }
   }
+  // The points end at the file's end without their -1000 line: a file cut
+  // at a line end, said (the points read are all the file holds).
+  if (!ended && i > 0) end_line_missing("a count of -1000", i);
   if (i == 0) {
     realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:",
                          0);
@@ -460,10 +507,17 @@ void lecture_fichier_instrm3() {
   if (count < 1) return header_error("Error reading line 5");
   // Exactly the lines of ten (cells, counts) pairs that hold the points.
   for (int i = 0; i < count;) {
-    if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (!next_line(line)) return header_error(ends_before("intensities", i + 1));
     if (column_tab_refused(line, 0, record_columns(i, count, 10, 10))) return;
+    const bool first_record = i == 0;
     for (int k = 0; k < 10 && i < count; ++k, ++i) {
       float c = 0, y = 0;
+      // The file's end inside a pair: the whole pairs before it are kept.
+      if (record_cut(line, 10 * k + 10)) {
+        if (!points_cut(i, count, first_record)) return;
+        count = i;
+        break;
+      }
       if (beyond_text(line, 10 * k) || !fixed_real(line, 10 * k, 2, c) || !fixed_real(line, 10 * k + 2, 8, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));
       if (c <= 1.0e-5f) c = 1.0f;
@@ -501,10 +555,17 @@ void lecture_fichier_instrm5() {
   for (int i = 0; i < count; ++i) vp::Y[at(n, i + 1)] = y[static_cast<std::size_t>(i)];
   if (brtl::int_trunc(with_sigmas) != 0) {
     for (int i = 0; i < count;) {
-      if (!next_line(line)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
+      if (!next_line(line)) return header_error(ends_before("sigmas", i + 1));
       if (column_tab_refused(line, 0, record_columns(i, count, 10, 8))) return;
+      const bool first_record = i == 0;
       for (int k = 0; k < 10 && i < count; ++k, ++i) {
         float sg = 0;
+        // The file's end inside a sigma: the points with whole sigmas kept.
+        if (record_cut(line, 8 * k + 8)) {
+          if (!points_cut(i, count, first_record)) return;
+          count = i;
+          break;
+        }
         if (beyond_text(line, 8 * k) || !fixed_real(line, 8 * k, 8, sg, 2)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
         sigY[at(1, i + 1)] = sg;
       }
@@ -546,10 +607,17 @@ void lecture_fichier_instrm11() {
   std::vector<float> t(static_cast<std::size_t>(count));
   double total = 0.0;
   for (int i = 0; i < count;) {
-    if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (!next_line(line)) return header_error(ends_before("intensities", i + 1));
     if (column_tab_refused(line, 0, record_columns(i, count, 5, 16))) return;
+    const bool first_record = i == 0;
     for (int k = 0; k < 5 && i < count; ++k, ++i) {
       float y = 0;
+      // The file's end inside a (time, count) pair: the whole pairs kept.
+      if (record_cut(line, 16 * k + 16)) {
+        if (!points_cut(i, count, first_record)) return;
+        count = i;
+        break;
+      }
       if (beyond_text(line, 16 * k) || !fixed_real(line, 16 * k, 6, t[static_cast<std::size_t>(i)]) ||
           !fixed_real(line, 16 * k + 6, 10, y))
         return header_error("Error reading intensities at point " + std::to_string(i + 1));

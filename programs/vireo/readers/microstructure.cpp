@@ -105,7 +105,8 @@ void lecture_fichier_jqxmic() {
   const int n = vp::pattern_count;
   reflections_for_points();
   read_ok = true;
-  int i = 0;
+  int i = 0, short_rows = 0;
+  long long first_short = 0;
   std::string line;
   while (std::getline(data_unit, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -118,6 +119,12 @@ void lecture_fichier_jqxmic() {
       return;
     }
     if (v1 < 1.0e-6) break;
+    // A row that ends before the end of its l (column 128: a row cut short,
+    // as the file's end cuts it) would give its missing indices as 0.
+    if (brtl::trim_right(line).size() < 128) {
+      if (short_rows++ == 0) first_short = data_line();
+      continue;
+    }
     ++i;
     float x = static_cast<float>(v1), y = static_cast<float>(v8);
     if (ss_kind) to_ass(x, y);
@@ -128,6 +135,8 @@ void lecture_fichier_jqxmic() {
     H_ref[i - 1] = {reflection_label(ih, ik, il), ih, ik, il};
     if (!room(i)) break;
   }
+  lines_note("row(s)", "ending before the end of h, k, l (column 128), dropped", short_rows, first_short,
+             "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
   hkl = true;
   vp::nombre_de_points[n - 1] = i;
 }

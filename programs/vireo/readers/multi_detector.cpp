@@ -333,27 +333,39 @@ void data_gannet_fulmar() {
     if (!header_line(line, " line #" + std::to_string(k))) return;
   // Lines of I3,8F9.0; a blank line holds no counts.
   int n = 0;
-  while (next_line(line)) {
+  bool cut = false, first_record = true;
+  while (!cut && next_line(line)) {
     if (brtl::trim(line).empty()) continue;
     if (column_tab_refused(line, 0, 75)) return;
     if (beyond_points(n + 8)) return;
     for (int k = 0; k < 8; ++k) {
       float c = 0.0f;
+      // The file's end inside a count: the whole counts before it are the
+      // points read.
+      if (record_cut(line, 3 + 9 * static_cast<std::size_t>(k) + 9)) {
+        cut = true;
+        n += k;
+        break;
+      }
       if (!fixed_real(line, 3 + 9 * static_cast<std::size_t>(k), 9, c))
         return value_refused(line,
                              brtl::trim(std::string_view(line).substr(3 + 9 * static_cast<std::size_t>(k), 9)));
       vp::Y[at(p, n + k + 1)] = c;
     }
-    n += 8;
+    if (!cut) n += 8;
+    if (!cut) first_record = false;
   }
+  // A cut file holds the points of its detector's size less those cut.
+  const int size = cut ? (n < 400 ? 400 : 800) : n;
+  if (cut && !points_cut(n, size, first_record)) return;
   // The first angle is in the header: line 7 for the Gannet (400 points),
   // line 6 after "DETEC. MOVE" for the Fulmar (800 points); centidegrees.
   rewind_data();
   bool ok = false;
-  if (n == 400 || n == 800) {
-    const int last = n == 400 ? 7 : 6;
+  if (size == 400 || size == 800) {
+    const int last = size == 400 ? 7 : 6;
     for (int k = 1; k <= last; ++k) next_line(line);
-    if (n == 400) {
+    if (size == 400) {
       if (column_tab_refused(line, 0, 25)) return;
       step_x = 0.2f;
       const auto v = free_values(line.size() > 18 ? line.substr(18, 7) : std::string());

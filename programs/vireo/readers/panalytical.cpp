@@ -236,11 +236,21 @@ void data_panalytical_udf() {
   int bad_lines = 0;
   long long first_bad = 0;
   for (int done = 0; done < count;) {
-    if (!line_of(line, 132)) return erroneous_format(true);
+    if (!line_of(line, 132))
+      return read_error("Error reading the counts at point " + std::to_string(done + 1) + " of " +
+                        std::to_string(count) + ": the file ends at line " + std::to_string(data_line()));
     if (column_tab_refused(line)) return;
     bool bad = false;
+    const bool first_record = done == 0;
     for (int k = 0; k < 8 && done < count; ++k, ++done) {
       float v = 0.0f;
+      // The file's end inside a count ("   1629," cut to "    162"): the
+      // whole counts before it are kept.
+      if (record_cut(line, 9 * static_cast<std::size_t>(k) + 8)) {
+        if (!points_cut(done, count, first_record)) return;
+        count = done;
+        break;
+      }
       if (fixed_real(line, 9 * static_cast<std::size_t>(k), 8, v))
         vp::Y[at(n, done + 1)] = v;
       else

@@ -330,6 +330,31 @@ bool beyond_single_refused(const std::vector<double>& v, std::size_t takes);
 // `decimals` implied when the field holds no decimal point; a blank field
 // is 0.  False for a field that is no number.
 bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
+// The line just read is the data file's last and has no line end: a copy
+// or a download broken off there.
+bool unended_last_line();
+// The file's end cuts a record of fixed columns: `line`, just read, is the
+// file's unended last line and its text stops before column `end` (from 0,
+// the end of the last field the record reads: a number fills its field up
+// to the field's last column, so a shorter text is a number cut, or gone).
+bool record_cut(const std::string& line, std::size_t end);
+// The file's end cut the points of the pattern being read, at its last line
+// (data_line): `read` whole points of the `wanted` (-1: a layout that does
+// not count them) were read before the cut.
+// When the cut falls in the first record of the points (`first_record`, or
+// no point read), the file is refused: read_error "line N: the file ends
+// inside the first record of its points: it is cut short" and false.
+// Otherwise the points read are kept (the caller sets the count to `read`)
+// and a warning says "the file NAME ends at line N inside a record, as a
+// file cut short: k of n points read" (box titled `title` and the log), true.
+bool points_cut(int read, int wanted, bool first_record, const std::string& title = "Vireo warning:");
+// The points of a layout that ends them with an end line reach the file's
+// end without it: a file cut at a line end.  The points read are kept; a
+// warning says "the file NAME ends at line N without its end line (WHAT),
+// as a file cut short: k points read" (box titled `title` and the log).
+void end_line_missing(std::string_view what, int points, const std::string& title = "Vireo warning:");
+// The last line a free-format read (read_free_values) took values from.
+const std::string& free_values_last_line();
 // A read error of the data file, shown with the file's name; read_ok false.
 void read_error(const std::string& message);
 // While one lives, read errors (read_error, file_int, file_real, ...) name

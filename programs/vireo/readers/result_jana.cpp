@@ -43,7 +43,11 @@ void lecture_fichier_jana2000_2006_prf() {
   x_space_code = 1;
   const std::string file(brtl::trim(vp::data_file_name));
   std::vector<std::string> lines;
-  for (std::string l; next_line(l);) lines.push_back(l);
+  bool last_unended = false;  // the file's last line has no line end
+  for (std::string l; next_line(l);) {
+    lines.push_back(l);
+    last_unended = unended_last_line();
+  }
   std::size_t at_line = 0;
   auto get = [&](std::string& l) {
     if (at_line >= lines.size()) return false;
@@ -159,10 +163,22 @@ void lecture_fichier_jana2000_2006_prf() {
   int n = 0;
   bool reported = false;
   std::vector<double> v;
+  bool ended = false;
+  std::size_t row_width = 0;
   while (get(line)) {
-    if (std::string(brtl::trim(line)).rfind("999.", 0) == 0) break;
+    if (std::string(brtl::trim(line)).rfind("999.", 0) == 0) {
+      ended = true;
+      break;
+    }
     free_values(line, v);
-    if (v.size() < (flags ? 6u : 5u)) return read_error(header_error("X Yobs Ycalc"));
+    if (v.size() < (flags ? 6u : 5u))
+      return read_error(header_error("X Yobs Ycalc") + " (line " + std::to_string(at_line) + ")");
+    // The file's last line, unended and narrower than the row before it
+    // (the rows are written in columns): a row the file's end cut inside
+    // its last number, dropped and said with the end line missing.
+    const std::size_t width = brtl::trim_right(line).size();
+    if (at_line == lines.size() && last_unended && width < row_width) break;
+    row_width = width;
     if (!point_fits(n, reported)) continue;
     ++n;
     const auto k = static_cast<std::size_t>(n - 1);
@@ -179,6 +195,8 @@ void lecture_fichier_jana2000_2006_prf() {
     const float x = vp::settings.jana_prf_xcorr ? tempo_X[k] : vp::tmp_X[k];
     vp::X[at(1, n)] = vp::X[at(2, n)] = vp::X[at(3, n)] = x;
   }
+  // The profile reaches the file's end without its "999." line: said.
+  if (!ended) end_line_missing("999.", n, "Vireo message: " + file);
   // Excluded regions from the runs of points not used.
   nb_excluded_regions = 0;
   angle_min_zone_exclue.fill(0.0f);

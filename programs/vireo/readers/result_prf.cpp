@@ -491,6 +491,9 @@ void lecture_fichier_prf_3() {
       const bool tabbed = tab_columns(line, f);
       if (!tabbed && field_tab_refused(line, line_number, {{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}, 48)) return;
       if (pasted_refused(line, line_number)) return;
+      // A last line the file's end cut before its last column holds no
+      // whole point: dropped, and said with the points read.
+      if (!tabbed && record_cut(line, 48)) break;
       if (!profile(line, i, tabbed ? f : columns)) return fail(profile_error);
       points_read = i;
     }
@@ -499,6 +502,7 @@ void lecture_fichier_prf_3() {
         if (!get_line(line)) break;
         if (field_tab_refused(line, line_number, {{0, 12}, {49, 8}, {59, 9}, {70, 6}}, 76)) return;
         if (pasted_refused(line, line_number)) return;
+        if (record_cut(line, 76)) break;
         if (!reflection(line, j, 0, 49, 59, 70, true)) return fail("Error reading reflection line !");
         reflections_read = j;
       }
@@ -520,6 +524,7 @@ void lecture_fichier_prf_3() {
     for (int i = 1; i <= points; ++i) {
       if (!get_line(line)) break;
       if (pasted_refused(line, line_number)) return;
+      if (record_cut(line, i <= both ? 86 : 48)) break;
       if (!profile(line, i, columns)) return fail(profile_error);
       if (i <= both) {
         if (!reflection(line, i, 49, 62, 72, 83, false)) return fail("Error reading reflection line !");

@@ -165,10 +165,19 @@ void lecture_fichier_prf_gr() {
   if (!header("Legend_X") || !header("Legend_Y")) return;
   std::vector<double> v;
   int points = 0;
+  std::size_t row_width = 0;
   for (int i = 1; i <= n; ++i) {
     if (!next_line(line)) break;
+    // The file's last line, unended and narrower than the row before it
+    // (the rows are written in columns): a row the file's end cut inside
+    // its last number, dropped and said with the points read.
+    const std::size_t width = brtl::trim_right(line).size();
+    if (unended_last_line() && width < row_width) break;
+    row_width = width;
     free_values(line, v);
-    if (v.size() < 4) return read_error("Error reading \"r G(r)\" line " + std::to_string(i) + " !");
+    if (v.size() < 4)
+      return read_error("Error reading \"r G(r)\" line " + std::to_string(data_line()) + " (point " + std::to_string(i) +
+                        ") !");
     Xat(1, i) = static_cast<float>(v[0]);
     Yat(1, i) = static_cast<float>(v[1]);
     Yat(2, i) = static_cast<float>(v[3]);
@@ -176,12 +185,15 @@ void lecture_fichier_prf_gr() {
     // dropped: the pattern's XY export with its sigmas had none to write).
     const double sigma_scaled = 1000.0 * std::fabs(v[2]);
     if (!(sigma_scaled <= std::numeric_limits<float>::max()))
-      return read_error("Error reading \"r G(r)\" line " + std::to_string(i) + ": its sigma, " + brtl::short_number(v[2]) +
+      return read_error("Error reading \"r G(r)\" line " + std::to_string(data_line()) + " (point " +
+                        std::to_string(i) + "): its sigma, " + brtl::short_number(v[2]) +
                         ", times 1000 is beyond single precision !");
     if (const std::size_t j = at(1, i); j < sigY.size()) sigY[j] = static_cast<float>(sigma_scaled);
     observed_sigma_read = observed_sigma_read || v[2] != 0.0;
     points = i;
   }
+  // The rows the file holds: a NPOINTS beyond them makes up none, said.
+  say_fewer_read("", {{points, n, "points"}}, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)));
   for (int i = 1; i <= points; ++i) {
     Yat(1, i) *= 1000.0f;
     Yat(2, i) *= 1000.0f;

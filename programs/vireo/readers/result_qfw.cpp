@@ -93,6 +93,13 @@ void lecture_fichier_qfw() {
     std::string_view stop;
     values_and_stop(line, words, stop);
     const bool by_words = stop.empty() && (words.size() == 5 || words.size() == 10);
+    // A last row the file's end cut before the last column read (the
+    // point's five values, and a peak's after them while the peaks go on)
+    // holds no whole point: dropped, and said with the points read.
+    // (a row of ten words holds its peak whole, however wide its values)
+    if (!(by_words && words.size() == 10) &&
+        record_cut(line, j <= both && !peaks_end && brtl::trim_right(line).size() > 50 ? 97 : 50))
+      break;
     bool ok = true;
     if (by_words) {
       for (int k = 0; k < 5; ++k) v[k] = static_cast<float>(words[static_cast<std::size_t>(k)]);

@@ -70,10 +70,6 @@ struct ScanCut {
   int points = 0;
 } scan_cut;
 
-// The line just read is the file's last and has no line end: a download
-// broken off there.
-bool unended_last_line() { return data_unit.eof(); }
-
 // The columns of a point line of a Q scan: three positions of 7, the count
 // in 6 and the monitor in 7.
 constexpr std::size_t q_point_width = 34;
@@ -150,10 +146,19 @@ void read_snowy_scan(int mode, int& points, Vector3& position, const Vector3& ce
     vp::x_space = 7;
     x_is_2theta = false;
   } else if (mode == 1 || mode == 2) {
+    std::size_t width = 0;  // of the point line before
     while (i < points) {
       const int status = read_free_values(5, v);
       if (status < 0) break;
       if (status > 0) return free_values_refused();
+      // A point line the file's end cut (its count "1548" cut to "154") is
+      // narrower than the point lines before it, written in their columns.
+      const std::size_t w = brtl::trim_right(free_values_last_line()).size();
+      if (unended_last_line() && i > 0 && w < width) {
+        scan_cut = {data_line(), i};
+        return;
+      }
+      width = w;
       ++i;
       vp::X[at(p, i)] = static_cast<float>(0.01 * (mode == 1 ? v[0] : v[1]));
       vp::Y[at(p, i)] = static_cast<float>(v[4]);

@@ -24,7 +24,6 @@
 #include "fitting/single_peak.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
-#include "readers/results.h"
 #include "realwin_window.h"
 #include "shell/command_line.h"
 #include "shell/macros.h"
@@ -139,7 +138,15 @@ bool read_real(const std::string& word, float& v) {
   return true;
 }
 
-int last_pattern() { return vp::pattern_count; }
+// The last pattern read that holds points: every keyword of one pattern
+// acts on it (SAVE_AS_XY, MULTIPLY, OFFSET, the fits).  A G(r) result file
+// without its pairs file leaves its pairs slot empty, and the pattern is
+// then its difference curve.
+int last_pattern() {
+  int n = vp::pattern_count;
+  while (n > 1 && n <= static_cast<int>(vp::nombre_de_points.size()) && vp::nombre_de_points[n - 1] < 1) --n;
+  return n;
+}
 
 bool needs_name() { return !brtl::trim(vp::data_file_name).empty(); }
 
@@ -333,18 +340,12 @@ bool keyword_file(const std::string& line, std::string_view raw, const std::stri
   if (!file_exists(name))
     return fail(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
   if (!read_data_file(name, code)) return false;
-  // The last pattern read that holds points: a G(r) result file without
-  // its pairs file leaves its pairs pattern empty, and the range and the
-  // exports are those of its curves (an empty last pattern gave the range
-  // 0 to 0, in which no point lies).
-  int n = last_pattern();
-  while (n > 1 && n <= static_cast<int>(vp::nombre_de_points.size()) && vp::nombre_de_points[n - 1] < 1) --n;
-  const int shown_last = n;
-  // A result file's family (observed, calculated, difference, reflection
-  // marks) starts at slot 1: its pattern is the observed one.  Its last
-  // slot holds the marks (or the difference, a G(r) fit having no pairs),
-  // whose export and range were taken for the pattern's.
-  if (vp::global_success && readers::result_code_built(code) && n > 1) n = 1;
+  // The file's pattern is the last pattern read that holds points (an
+  // empty last pattern gave the range 0 to 0, in which no point lies): of
+  // a result file's family (observed, calculated, difference, reflection
+  // marks or peaks) its last slot that holds points, on which MULTIPLY,
+  // OFFSET and SAVE_AS_XY then act alike.
+  const int n = last_pattern();
   float lo = 0, hi = 0;
   x_extent(n, lo, hi);
   st.data_xmin = lo, st.data_xmax = hi;
@@ -353,7 +354,7 @@ bool keyword_file(const std::string& line, std::string_view raw, const std::stri
   vp::selected_pattern = n;
   const int np = n >= 1 ? vp::nombre_de_points[n - 1] : 0;
   st.mean_step = np > 1 ? (hi - lo) / static_cast<float>(np - 1) : 0.0f;
-  pl::pat_first = 1, pl::pat_last = std::max(shown_last, 1), pl::pat_step = 1;
+  pl::pat_first = 1, pl::pat_last = std::max(n, 1), pl::pat_step = 1;
   std::string base, folder;
   macros::get_name_directory(vp::data_file_name, base, folder);
   if (!brtl::trim(folder).empty()) vp::working_folder = folder;

@@ -109,6 +109,51 @@ TEST_F(CommandFile, AResultFileWhoseLastPatternIsEmptyExportsTheCurvesBeforeIt) 
   EXPECT_NEAR(xy.back().x, 1.70, 1e-4);
 }
 
+// FILE of a result file selects the last pattern, its family's last slot
+// that holds points (a G(r) fit without pairs: its difference; a PRF: its
+// reflection marks), and MULTIPLY_Y, OFFSET_X and SAVE_AS_XY act on that one
+// pattern: the XY holds it scaled and shifted.  (SAVE_AS_XY took the
+// observed pattern while MULTIPLY and OFFSET changed the last one: the XY
+// held the observed curve unscaled and unshifted.)
+TEST_F(CommandFile, FileOfAResultFileSelectsTheLastPatternEveryKeywordActsOn) {
+  write("g.prf", "G(r) test\n# R  G(r)\nPairs file for phase 'Ni' : \nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  write("r.prf",
+        "PbSO4 test CELL: 8.48 5.39 6.96 90 90 90 SPGR: P n m a\n  2      6     1.90900     1.90900     0.00000     0.00000"
+        "     0.00000\n 2 1 0 0 1\n      20.10000      20.20000\n 2Theta Yobs Ycal Yobs-Ycal Backg Posr       h\n"
+        "     20.0000      101       91       10       80\n     20.0500      102       92       10       80\n"
+        "     20.1000      103       93       10       80\n     20.1500      104       94       10       80\n"
+        "     20.2000      105       95       10       80\n     20.2500      106       96       10       80\n"
+        "     20.0500                                          -50 (  1  1  1)   0  1\n"
+        "     20.1500                                          -50 (  2  0  0)   0  1\n"
+        "     20.1000                                         -100 (  0  1  1)   0  1\n");
+  const struct {
+    const char* file;
+    const char* xy;
+    int slot;
+    std::size_t points;
+  } cases[] = {{"G.PRF", "g_prf.XY", 3, 3}, {"R.PRF", "r_prf.XY", 4, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = std::string("FILE ") + c.file + " 101\n";
+    const std::vector<Point> plain = exported_by(file + "SAVE_AS_XY\n", c.xy);
+    const std::vector<Point> xy = exported_by(file + "MULTIPLY_Y 2\nOFFSET_X 0.5\nSAVE_AS_XY\n", c.xy);
+    ASSERT_EQ(vp::pattern_count >= c.slot ? vp::nombre_de_points[c.slot - 1] : -1, static_cast<int>(c.points));
+    for (int k = c.slot + 1; k <= vp::pattern_count; ++k) EXPECT_EQ(vp::nombre_de_points[k - 1], 0);
+    ASSERT_EQ(plain.size(), c.points);
+    ASSERT_EQ(xy.size(), c.points);
+    for (std::size_t i = 0; i < c.points; ++i) {
+      SCOPED_TRACE(i);
+      const int n = static_cast<int>(i) + 1;
+      EXPECT_NEAR(xy[i].x, plain[i].x + 0.5, 1e-4);
+      EXPECT_NEAR(xy[i].y, 2.0 * plain[i].y, 1e-3);
+      // the slot itself, as the run left it
+      EXPECT_NEAR(xy[i].x, x(n, c.slot), 1e-4);
+      EXPECT_NEAR(xy[i].y, y(n, c.slot), 1e-3);
+    }
+  }
+}
+
 TEST_F(CommandFile, FileLinesReadThePatternWhateverTheirCaseAndOrder) {
   struct Case {
     const char* line;
@@ -1704,9 +1749,8 @@ TEST_F(CommandFile, ADataLineWithMoreNumbersThanAPointTakesIsSaid) {
 
 namespace {
 
-// A QFW file whose header counts a peak more than its rows carry holds the
-// peaks there are: no peak of zeros is made for the missing one; the
-// export is the family's observed pattern, every point of it.
+// A QFW file whose header counts a peak more than its rows carry exports the
+// peaks there are: no row of zeros is written for the missing one.
 TEST_F(CommandFile, AQfwFileExportsOnlyThePeaksItHolds) {
   write("R.QFW",
         "Fit of a test pattern\nfile: test.dat\nformat: 1\nwavelength: 1.5406\nNumber of points: 3\n"
@@ -1719,14 +1763,10 @@ TEST_F(CommandFile, AQfwFileExportsOnlyThePeaksItHolds) {
   ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
   EXPECT_NE(shown[0].find(" ! 2 of 3 peaks read in R.QFW !"), std::string::npos) << shown[0];
   const auto xy = exported_points(dir_ / "R_QFW.XY");
-  ASSERT_EQ(xy.size(), 3u);
-  EXPECT_DOUBLE_EQ(xy[0].x, 10.0);
-  EXPECT_DOUBLE_EQ(xy[2].y, 103.0);
-  // The peak positions, the family's last slot (their Y is where the plot
-  // draws them).
-  ASSERT_EQ(vp::nombre_de_points[4], 2);
-  EXPECT_FLOAT_EQ(x(1, 5), 13.0f);
-  EXPECT_FLOAT_EQ(x(2, 5), 14.0f);
+  ASSERT_EQ(xy.size(), 2u);
+  // The peak positions (their Y is where the plot draws them).
+  EXPECT_DOUBLE_EQ(xy[0].x, 13.0);
+  EXPECT_DOUBLE_EQ(xy[1].x, 14.0);
 }
 
 }  // namespace

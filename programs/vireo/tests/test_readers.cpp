@@ -267,7 +267,7 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
       {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
       {path("good.dat"), 15, "Vireo warning:", "Extension and data file format not compatible"},
       {path("sync_short.dat"), 5, "Vireo message: ERROR in file " + path("sync_short.dat"),
-       "Error reading intensities at point 1"},
+       "Error reading intensities at point 1: the file ends at line 2"},
       {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
        "! Constant wavelength data cannot be mixed with time of flight data !"},
   };

@@ -1282,7 +1282,7 @@ TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
   kit::test::clear_transcript();
   EXPECT_FALSE(load(path("big.prf"), 101, 2));
   ASSERT_FALSE(boxes().empty());
-  EXPECT_NE(boxes()[0].find("line 2: its sigma, 1e+39, times 1000 is beyond single precision"), std::string::npos)
+  EXPECT_NE(boxes()[0].find("line 8 (point 2): its sigma, 1e+39, times 1000 is beyond single precision"), std::string::npos)
       << boxes()[0];
 
   // A count of two numbers: the first was taken without a word.
