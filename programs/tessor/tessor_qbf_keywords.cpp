@@ -229,7 +229,8 @@ constexpr double max_z_unit = 10000.0;
 constexpr double max_cell_content = 1.0e6;
 constexpr double max_index = 9999.0;
 // An occupancy above 1 is kept with a warning, up to the SHELX files' fixed
-// values (10 + occupancy, below 20): max_fixed_occupancy (tessor_structure.h).
+// values (10 + occupancy, below 20).
+constexpr double max_fixed_occupancy = 10.0;
 // The multipliers of a supercell along a, b and c (0 stands for 1).
 constexpr double max_supercell_mult = 100.0;
 // An element of a symmetry operator given as numbers: rotation elements are

@@ -140,15 +140,6 @@ inline constexpr double max_file_u = brtl::bounds::max_u_iso;
 // (a B of 790 gave a U of 10.00547 that the readers refused).
 inline constexpr double max_atom_biso = 78.95684 * max_file_u;
 std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso = {});
-// An occupancy of a site the calculator holds lies below 10: from 10 on a
-// value is no occupancy of a site, and none a SHELX file holds (its fixed
-// value 10 + occupancy reads there as a free variable), so that a job's
-// ATOM line refuses it.  The structure files that hold occupancies as they
-// are (CIF, PCR, CEL and the others but SHELX, whose codes are decoded
-// first) are refused for it too, so that no crystal is taken that the
-// calculator's own files cannot give back.  Empty when the value is below.
-inline constexpr double max_fixed_occupancy = 10.0;
-std::string occupancy_not_below_bound(float occ);
 
 // One entry of the atom list: every value the readers set and the writers
 // read (tessor_state.h, ATOME_MODULE); a new entry holds what a job holds

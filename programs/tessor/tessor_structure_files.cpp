@@ -376,8 +376,7 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
         return false;
       }
     }
-    std::string fault = atom_values_fault({x, y, z}, o, b / eight_pi2);
-    if (fault.empty()) fault = occupancy_not_below_bound(o);
+    const std::string fault = atom_values_fault({x, y, z}, o, b / eight_pi2);
     if (!fault.empty()) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
       return false;
@@ -444,11 +443,6 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-std::string occupancy_not_below_bound(float occ) {
-  if (occ < max_fixed_occupancy) return {};
-  return "the occupancy " + brtl::short_number(occ) + " is not below 10 (no occupancy of a site)";
-}
-
 std::string atom_values_fault(const brtl::Vec3f& x, float occ, float u, const std::array<float, 6>& aniso) {
   for (float c : x)
     if (!brtl::bounds::coordinate_ok(c)) return "a coordinate is not a number within +-1000";
@@ -750,8 +744,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       WRITE_INFO("");
       continue;
     }
-    std::string fault = atom_values_fault({x, y, zz}, occ, words == 7 ? b / eight_pi2 : 0.0f);
-    if (fault.empty()) fault = occupancy_not_below_bound(occ);
+    const std::string fault = atom_values_fault({x, y, zz}, occ, words == 7 ? b / eight_pi2 : 0.0f);
     if (!fault.empty()) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), fault);
       kept.restore();

@@ -567,8 +567,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   // were bounded by the reader).
   for (int i = 0; i < std::min(n_atom, static_cast<int>(file_atoms.Atoms.size())); ++i) {
     const auto& a = file_atoms.Atoms[static_cast<std::size_t>(i)];
-    std::string fault = atom_values_fault(a.Coords, a.Occ, 0.0f);
-    if (fault.empty()) fault = occupancy_not_below_bound(a.Occ);
+    const std::string fault = atom_values_fault(a.Coords, a.Occ, 0.0f);
     if (!fault.empty()) {
       // The line of the atom: the first line of the file whose first word,
       // quoted or not, is its label (its row of the atom-site loop).
