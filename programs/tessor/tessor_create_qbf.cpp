@@ -305,6 +305,23 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
   // Its SPGR line is all it holds of the group.
   if (refused_for_group_of_old_cell("QBF") || refused_for_unnamed_group("QBF")) return;
+  // The file reads back as a job, whose ATOM line takes an occupancy of 0 to
+  // below 10: a structure file read (they take occupancies up to 1000) with
+  // one beyond refuses the file, as a SHELX file does, instead of a file
+  // whose atoms would be refused one by one.
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const float r = SPG.Multiplicity > 0 ? static_cast<float>(ATOM_MULT[k]) / static_cast<float>(SPG.Multiplicity) : 1.0f;
+    const float occ = atom_occ_type == 0 ? ATOM_OCC_PERC[k] : r * ATOM_OCC_PERC[k];
+    if (!(occ >= 0.0f && occ < 10.0f)) {
+      requested_file_refused = true;
+      WRITE_INFO("");
+      WRITE_INFO("  The atom " + trimmed(ATOM_LABEL[k].str()) + " has the occupancy " + brtl::short_number(occ) +
+                 ", where a job's ATOM line holds 0 to below 10 : CREATE_QBF can not be performed !");
+      WRITE_INFO("");
+      return;
+    }
+  }
   const WRITER_REQUEST& rq = QBF_REQUEST;
   const std::string name = writer_file_name(input_name, input_kind, ".QBF", rq.file_name, "tessor_.QBF");
   OutputFile f(name, rq.out);

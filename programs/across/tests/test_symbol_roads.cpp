@@ -362,7 +362,7 @@ std::string by_trimmel(const Row& row) {
 std::string by_fennet(const Row& row) {
   return program(console("bin/fennet", {"road"}, ""),
                  {{"road.inp", "title road\ncell " + row.cell + "\nspgr " + row.spelling +
-                                   "\nfour fobs\ngrid 12 12 12\nfile fou road.fou\nend\n"},
+                                   "\nfour fobs\ngrid 12 12 12\nform h k l fo ph\nfile fou road.fou\nend\n"},
                   {"road.fou", "   1   0   0   10.0   0.0\n   0   1   1   20.0   0.0\n   1   1   1   30.0   0.0\n"}},
                  "road.fout");
 }

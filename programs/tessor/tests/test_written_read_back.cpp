@@ -419,6 +419,15 @@ TEST_F(WrittenReadBack, InsOccupanciesReadBackOrAreRefused) {
             std::string::npos)
       << r.screen;
   EXPECT_FALSE(fs::exists("h_CIF.INS"));
+  // The QBF file reads back as a job, whose ATOM line takes an occupancy
+  // below 10: the CIF's occupancy of 120 (chemical) is refused by CREATE_QBF
+  // in the same words, where it wrote a job whose atom was then refused.
+  auto q = run_tessor({";READ_CIF h.cif;CREATE_QBF;"});
+  EXPECT_NE(q.screen.find("  The atom Ba1 has the occupancy 120, where a job's ATOM line holds 0 to below 10 : "
+                          "CREATE_QBF can not be performed !"),
+            std::string::npos)
+      << q.screen;
+  EXPECT_FALSE(fs::exists("h_CIF.QBF"));
 }
 
 // ---------------------------------------------------------------------------
