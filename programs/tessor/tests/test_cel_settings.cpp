@@ -447,7 +447,7 @@ TEST_F(CelSettings, AShiftedHallSymbolIsWrittenInItsNotationsCase) {
     const auto text = [](const char* a, const char* b) {
       return tessor_test::read_file(fs::exists(a) ? a : b);
     };
-    const std::string cif = text("W.CIF", "w.cif"), pcr = text("W.PCR", "w.pcr"), qbf = text("W.QBF", "w.qbf"),
+    const std::string cif = text("W.CIF", "w.cif"), pcr = text("W.PCR", "w.pcr"), qbf = text("w.QBF", "w.qbf"),
                       qod = text("W.QOD", "w.qod");
     fs::current_path(back);
     EXPECT_EQ(r.status, 0) << r.screen;
