@@ -352,7 +352,16 @@ void closed_by_program(int handle) {
 }  // namespace
 
 void keep_on_screen(int handle) {
-  if (KitWindow* w = window(handle)) keep_frame_on_screen(w);
+  // The window as it stands (the caller let its events run): moved only when
+  // its frame runs past the screen, without running any more of them.
+  KitWindow* w = window(handle);
+  if (!w) return;
+  const QRect frame = w->frameGeometry();
+  const int over_x = frame.x() + frame.width() - screen_size(false);
+  const int over_y = frame.y() + frame.height() - screen_size(true);
+  const int dx = over_x > 0 ? std::min(over_x, std::max(0, frame.x())) : 0;
+  const int dy = over_y > 0 ? std::min(over_y, std::max(0, frame.y())) : 0;
+  if (dx > 0 || dy > 0) w->move(w->x() - dx, w->y() - dy);
 }
 
 }  // namespace kit::detail
