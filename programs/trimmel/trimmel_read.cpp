@@ -150,10 +150,6 @@ void check_angles(const Run_State& run, std::initializer_list<float> values) {
     if (std::fabs(x) > max_angle) refuse_line(run, "Reflection two-theta or angle beyond +-360 degrees");
 }
 
-// The largest intensity or sigma the merged file holds: its fields are
-// f14.4 (nine digits before the point, eight with a sign).
-constexpr float max_intensity = 1.0e8f;
-
 // Stores one reflection (indices, guarded intensity and sigma, two-theta
 // item) as the next entry and returns its index.
 int store_entry(Run_State& run, const Vec3f& v, float in, float sg, float tth) {
