@@ -391,6 +391,10 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => file shelx.red, line 5: the keyword 'WA<0xE9><0xFF>VE' holds bytes that are no ASCII (no keyword has one): the job is refused\n"},
       {"shelx", "shelx.red", 0, "  TW\xc3\xa9IN",
        " => file shelx.red, line 8: the keyword 'TW<0xC3><0xA9>IN' holds bytes that are no ASCII (no keyword has one): the job is refused\n"},
+      // (a matrix of small elements made 2 0 0 the end line of the merged file)
+      {"free", "free.red", 0, "TRANS 0.001 0 0 0 1 0 0 0 1",
+       " => Reflection whose indices after the transformation are 0 0 0 (0.002 0 0), which is no reflection\n"
+       " => file free.hkl, line 4: 2 0 0 10 1\n"},
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
