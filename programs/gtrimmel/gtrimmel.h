@@ -105,6 +105,10 @@ void reset_job();
 // with a blank before it, else whole after one blank, so that no two run
 // together or turn into asterisks (Save then refused the matrix).
 std::string matrix_text(const Mat3& m, int w);
+// The scale factor as the .red file and the form hold it: g12.4 where its
+// four significant digits give the value back, else as many more as it
+// needs (1.23456 was saved as 1.235), without the blanks after it.
+std::string scale_text(float v);
 // The parts of the text that are free text (the title, the files' names,
 // the twin law's and the diffractometer's names) are added to `free` when
 // it is given: they are not judged as numbers.

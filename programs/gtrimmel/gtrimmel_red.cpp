@@ -1,6 +1,7 @@
 // The job record of gtrimmel and its .red file.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -98,6 +99,19 @@ std::string matrix_text(const Mat3& m, int w) {
   return trim(t);
 }
 
+std::string scale_text(float v) {
+  std::string s = fmt::edit_g(v, 12, 4);
+  if (std::isfinite(v)) {
+    // (six significant digits, the test of free_field_kept)
+    const auto held = [v](const std::string& f) {
+      return std::fabs(std::strtod(f.c_str(), nullptr) - v) <= 5.0e-7 * std::fabs(v);
+    };
+    for (int more = 1; more <= 5 && !held(s); ++more) s = fmt::edit_g(v, 12 + more, 4 + more);
+    if (!held(s)) s = " " + brtl::short_number(v);
+  }
+  return trim(s);
+}
+
 bool layout_needs_cell(int format) {
   return format != 3 && format != 4 && format != 5 && format != 6 && format != 9;
 }
@@ -111,17 +125,24 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code,
   text_line("TITLE ", j.title.trimmed());
   text_line("INPFIL ", j.reflection_file.trimmed());
   text_line("OUTFIL ", brtl::trim_right(code));
-  if (j.has_cell)
-    line("CELL ", trim(fmt::free_fields({j.cell_lengths[0], j.cell_lengths[1], j.cell_lengths[2]}, 12, 6) +
-                       fmt::free_fields({j.cell_angles[0], j.cell_angles[1], j.cell_angles[2]}, 12, 4)));
+  // Every value with the digits that read it back (Trimmel reads the
+  // keyword lines in free format): the layout's decimals where they hold
+  // it, more where they do not (SCALE 1.23456 was saved as 1.235, EPSIL
+  // 0.012345 as 0.0123, and the saved job merged otherwise).
+  if (j.has_cell) {
+    std::string c;
+    for (float v : j.cell_lengths) c += fmt::free_field_kept(v, 12, 6);
+    for (float v : j.cell_angles) c += fmt::free_field_kept(v, 12, 4);
+    line("CELL ", trim(c));
+  }
   if (j.space_group.len_trim() > 0) line("SPGR ", j.space_group.trimmed());
-  if (j.has_wavelength) line("WAVE ", trim(fmt::free_fields({j.wavelength}, 12, 5)));
+  if (j.has_wavelength) line("WAVE ", trim(fmt::free_field_kept(j.wavelength, 12, 5)));
   line("HKL_T ", trim(fmt::edit_i(j.format, 4)));
   if (j.has_transf) line("TRANSF ", matrix_text(j.transf, 12));
   if (!j.friedel) line("NFRDL ", "");
-  if (j.has_scale) line("SCALE ", trim(fmt::format_line("(g12.4)", {j.scale})));
+  if (j.has_scale) line("SCALE ", scale_text(j.scale));
   if (j.powder) line("POWDER ", "");
-  if (j.has_epsilon) line("EPSIL ", trim(fmt::edit_f(j.epsilon, 12, 4)));
+  if (j.has_epsilon) line("EPSIL ", trim(fmt::free_field_kept(j.epsilon, 12, 4)));
   if (j.has_kvec)
     line("KVEC ", trim(fmt::free_field_kept(j.kvec[0], 12, 4) + fmt::free_field_kept(j.kvec[1], 12, 4) +
                        fmt::free_field_kept(j.kvec[2], 12, 4)));

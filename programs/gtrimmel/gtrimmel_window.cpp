@@ -198,12 +198,19 @@ std::string output_name() { return job().output_name.tstr(); }
 
 // The cell in the form: edges in f12.6, two blanks, angles in f12.4, each a
 // free field, so that an edge too wide for f12.6 (10000 A) stays apart from
-// its neighbours and the six numbers read back.
+// its neighbours and the six numbers read back, with the decimals they need
+// (Save reads the form: an angle of 90.12345 was saved as 90.1235).
 std::string cell_text(const REDUCTION_JOB_TYPE& j) {
-  const auto& a = j.cell_lengths;
-  const auto& g = j.cell_angles;
-  return trimmed(fmt::free_fields({a[0], a[1], a[2]}, 12, 6) + "  " + fmt::free_fields({g[0], g[1], g[2]}, 12, 4));
+  std::string t;
+  for (float v : j.cell_lengths) t += fmt::free_field_kept(v, 12, 6);
+  t += "  ";
+  for (float v : j.cell_angles) t += fmt::free_field_kept(v, 12, 4);
+  return trimmed(t);
 }
+
+// A value of the form with the digits that read it back (f12.5 and f10.4
+// where they hold it): Save takes the form's text.
+std::string shown(const std::string& field) { return std::string(brtl::trim(field)); }
 
 }  // namespace
 
@@ -218,15 +225,17 @@ void fill_job_form() {
   // A job read without WAVE leaves the field blank (Save writes none
   // again); a new job proposes 1.0.
   if (j.has_wavelength || !gui().job_read)
-    kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
+    kit::WDialogPutString(1016, shown(fmt::free_field_kept(j.has_wavelength ? j.wavelength : 1.0f, 12, 5)));
   else
     kit::WDialogPutString(1016, "");
   kit::WDialogPutString(1011, j.reflection_file.trimmed());
   kit::WDialogPutOption(1014, j.format + 1);
   kit::WDialogPutString(1019, j.has_transf ? matrix_text(j.transf, 12) : std::string());
   kit::WDialogPutCheckBox(1017, j.friedel ? 1 : 0);
-  kit::WDialogPutReal(1045, j.has_scale ? j.scale : 1.0f, "(g12.4)");
-  kit::WDialogPutString(1021, j.has_kvec ? trimmed(fmt::format_line("(3f10.4)", {j.kvec[0], j.kvec[1], j.kvec[2]}))
+  kit::WDialogPutString(1045, shown(scale_text(j.has_scale ? j.scale : 1.0f)));
+  kit::WDialogPutString(1021, j.has_kvec ? shown(fmt::free_field_kept(j.kvec[0], 10, 4) +
+                                                 fmt::free_field_kept(j.kvec[1], 10, 4) +
+                                                 fmt::free_field_kept(j.kvec[2], 10, 4))
                                          : std::string());
   if (!j.average_domains)
     kit::WDialogPutCheckBox(1022, 0);

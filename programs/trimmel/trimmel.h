@@ -28,6 +28,10 @@ using brtl::Vec3i;
 int trimmel_main(int argc, char** argv);
 
 // The job settings.
+// The largest intensity or sigma the merged file holds: its fields are
+// f14.4 (nine digits before the point, eight with a sign).
+inline constexpr float max_intensity = 1.0e8f;
+
 struct Reduction_Job {
   bool control_file = false;
   std::string control_name;
@@ -40,6 +44,7 @@ struct Reduction_Job {
   Mat3f M{};
   bool scale_given = false;
   float scale = 1.0f;
+  int scale_line = 0;  // of the control file
   bool statistics = false;
   std::string spg_symbol = std::string(20, ' ');
   bool eps_given = false;

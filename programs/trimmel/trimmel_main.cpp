@@ -193,7 +193,15 @@ void read_keywords(Run_State& run) {
       j.m_given = true;
     } else if (key == "SCALE") {
       read_reals(run, args, key, line_no, std::span<float>(&j.scale, 1));
+      // A factor on the intensities and sigmas: positive (0 leaves no
+      // weight to any reflection, a negative one turns every sigma).
+      if (!(j.scale > 0.0f)) {
+        Console(" => The scale factor " + brtl::short_number(j.scale) + " is not positive in the file " +
+                trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
       j.scale_given = true;
+      j.scale_line = line_no;
     } else if (key == "STATI") {
       j.statistics = true;
     } else if (key == "SPGR ") {

@@ -15,6 +15,7 @@
 #include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
+#include "brtl_shown.h"
 #include "brtl_text.h"
 #include "brtl_unended_line.h"
 #include "brtl_units.h"
@@ -151,14 +152,16 @@ void check_angles(const Run_State& run, std::initializer_list<float> values) {
     if (std::fabs(x) > max_angle) refuse_line(run, "Reflection two-theta or angle beyond +-360 degrees");
 }
 
-// The largest intensity or sigma the merged file holds: its fields are
-// f14.4 (nine digits before the point, eight with a sign).
-constexpr float max_intensity = 1.0e8f;
-
 // Stores one reflection (indices, guarded intensity and sigma, two-theta
 // item) as the next entry and returns its index.
 int store_entry(Run_State& run, const Vec3f& v, float in, float sg, float tth) {
   check_indices(run, v);
+  // Indices that the transformation made 0 0 0 within the tolerance of the
+  // integer tests (TRANS 0.001 0 0 ... on 2 0 0) are no reflection either:
+  // the merged file wrote them as its end line.
+  if (MG::zbelongv(v) && brtl::nint(v[0]) == 0 && brtl::nint(v[1]) == 0 && brtl::nint(v[2]) == 0)
+    refuse_line(run, "Reflection whose indices after the transformation are 0 0 0 (" + brtl::short_number(v[0]) + " " +
+                         brtl::short_number(v[1]) + " " + brtl::short_number(v[2]) + "), which is no reflection");
   if (!std::isfinite(in) || !std::isfinite(sg)) refuse_line(run, "Reflection intensity or sigma not finite");
   if (!(std::fabs(in) < max_intensity && std::fabs(sg) < max_intensity))
     refuse_line(run, "Reflection intensity or sigma beyond 1e8, more than the merged file holds");

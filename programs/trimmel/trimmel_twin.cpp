@@ -135,6 +135,8 @@ bool take_line(std::string line) {
       return false;
     }
     const int m = t.N_Domains++;
+    t.By_Rotation[m] = key == "TWIN_rot";
+    t.Indexed[m] = false;
     if (key == "TWIN_rot") {
       float v[4] = {};
       if (F::read_list(args, {std::span<float>(v, 4)}) != F::read_ok) {
@@ -143,6 +145,13 @@ bool take_line(std::string line) {
       }
       if (!finite_or_refused(key, v)) return false;
       note_extra_numbers(key, args, 4);
+      // An axis of no length gives no direction (the rotation was taken
+      // about z without a word).
+      if (!(std::hypot(v[0], v[1], v[2]) > 0.0f)) {
+        error(" => Error reading the TWIN law file, item: TWIN_rot (the axis 0 0 0 gives no direction)");
+        t.Fault = 2;
+        return false;
+      }
       t.Rot_Axis[m] = {v[0], v[1], v[2]};
       t.Rot_Angle[m] = v[3];
       t.Rot_Mat[m] = BRTL_Crystal_Metrics::rot_matrix(t.Rot_Axis[m], v[3]);
@@ -310,27 +319,32 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
     write_rows(unit, t.UB_Inv);
   }
   const char* heading = " => Final direct and inverse matrices acting on (hkl): ";
+  const int nd = std::min(t.N_Domains, max_domains);
   switch (t.Twin_Type) {
     case 1:
       write(unit, heading);
-      for (int m = 0; m < t.N_Domains; ++m) {
+      for (int m = 0; m < nd; ++m) {
         t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
+        t.Indexed[m] = true;
         domain_block(unit, m);
       }
       break;
     case 2: {
       const Mat3f a = BRTL_Math_3D::invert_sp(t.Domain_Mat[0]);
       write(unit, heading);
-      for (int m = 0; m < t.N_Domains; ++m) {
+      for (int m = 0; m < nd; ++m) {
         t.Domain_Mat[m] = brtl::matmul(t.Domain_Mat[m], a);
         t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
+        t.Indexed[m] = true;
         domain_block(unit, m);
       }
       break;
     }
     case 3: {
       if (cell == nullptr) {
+        // (the domains keep the matrices read)
         error(" => Error: fow TWIN_typ=3, cell must be given!");
+        for (int m = 0; m < nd; ++m) t.Indexed[m] = true;
         break;
       }
       write(unit, heading);
@@ -346,6 +360,39 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
         if (m == 0) r = brtl::matmul(brtl::transpose(w), cell->GR);
         t.Domain_Mat[m] = brtl::matmul(brtl::matmul(cell->GD, brtl::transpose(wi)), r);
         t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
+        t.Indexed[m] = true;
+        domain_block(unit, m);
+      }
+      break;
+    }
+    case 4: {
+      // A domain turned by R (about an axis of the Busing-Levy frame of the
+      // crystal) sends its reciprocal vector B h' to R B h' = B h: its
+      // indices are h' = B^-1 R^T B h.  Without the cell there is no B, and
+      // the rotated domains index no reflection (they held zero matrices,
+      // and every reflection was given to them as 0 0 0).
+      bool rotated = false;
+      for (int m = 1; m < nd; ++m) rotated = rotated || t.By_Rotation[m];
+      if (rotated && cell == nullptr) {
+        error(" => Error: for TWIN_typ=4, cell must be given: the domains given by TWIN_rot contribute to no "
+              "reflection!");
+        write(unit, " => The cell is not given: the domains given by TWIN_rot contribute to no reflection");
+        for (int m = 1; m < nd; ++m)
+          if (!t.By_Rotation[m]) {
+            t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
+            t.Indexed[m] = true;
+          }
+        break;
+      }
+      write(unit, heading);
+      for (int m = 0; m < nd; ++m) {
+        if (m == 0) {
+          t.Domain_Mat[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        } else if (t.By_Rotation[m]) {
+          t.Domain_Mat[m] = brtl::matmul(brtl::matmul(cell->BL_Minv, brtl::transpose(t.Rot_Mat[m])), cell->BL_M);
+        }
+        t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
+        t.Indexed[m] = true;
         domain_block(unit, m);
       }
       break;
@@ -373,6 +420,10 @@ void Twin_Domain_Indices(const Vec3f& h, std::array<Vec3f, max_domains>& hd, std
     }
     for (int m = n - 1; m >= 1; --m) {
       hd[m] = brtl::matmul(t.Domain_Mat[m], h);
+      if (!t.Indexed[m]) {
+        hd[m] = {};
+        continue;
+      }
       if (MG::zbelongv(hd[m])) {
         flags[m] = 1;
       } else if (t.UB_Given && angles != nullptr) {
@@ -390,6 +441,11 @@ void Twin_Domain_Indices(const Vec3f& h, std::array<Vec3f, max_domains>& hd, std
   } else {
     return;
   }
+  // Indices 0 0 0 are no reflection of the domain (a matrix of small
+  // elements, or angles close by chance, gave them).
+  for (int m = 0; m < n; ++m)
+    if (flags[m] == 1 && brtl::nint(hd[m][0]) == 0 && brtl::nint(hd[m][1]) == 0 && brtl::nint(hd[m][2]) == 0)
+      flags[m] = 0;
   if (domain_group != nullptr)
     for (int m = 0; m < n; ++m)
       if (BRTL_Reflections_Utilities::hkl_absentr(hd[m], *domain_group)) flags[m] = -1;

@@ -49,6 +49,14 @@ struct Twin_Law_Type {
   float Wavelength = 0.0f;
   int Setting = 0;
   bool Law_Read = false;
+  // Per domain, whether it has matrices acting on (hkl), set by
+  // Write_Twin_Law: built for types 2 and 3 (type 3 without a cell keeps
+  // the matrices read), for type 4 from its rotations and the cell; read
+  // for type 1 and for a type-4 domain given by TWIN_mat.  A domain without
+  // one indexes no reflection.
+  std::array<bool, max_domains> Indexed{};
+  // Per domain: given by TWIN_rot (type 4), else by TWIN_mat.
+  std::array<bool, max_domains> By_Rotation{};
   bool Spg_Given = false;
   bool UB_Given = false;
   bool Trf_Given = false;
@@ -88,6 +96,9 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
 
 // Domain indices hd (domains 1 .. N_Domains filled) and flags (1 the domain
 // contributes, 0 not, -1 absent in the domain space group) of indices h.
+// A domain whose indices are 0 0 0 (no reflection: the end line of the
+// files written) never contributes, nor one of a law whose matrices acting
+// on (hkl) could not be built.
 void Twin_Domain_Indices(const Vec3f& h, std::array<Vec3f, max_domains>& hd, std::array<int, max_domains>& flags,
                          const std::array<float, 4>* angles = nullptr,
                          const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE* domain_group = nullptr);

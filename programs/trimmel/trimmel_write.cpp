@@ -9,6 +9,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
+#include "brtl_shown.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "trimmel.h"
@@ -382,8 +383,21 @@ void Listing_Head(Run_State& run) {
   Listing(run, "");
   Listing(run, " => Number of reflections read: " + F::whole_field_i(run.store.n, 6));
   if (j.scale_given) {
-    Listing(run, F::format_line("(a,f8.4,a)",
-                                {" => A scale factor ", j.scale, " has been applied to intensities and sigmas "}));
+    // Intensities and sigmas scaled past what the merged file holds (a
+    // factor of 1e30 filled its fields with asterisks) stop the run.
+    for (int e = 0; e < run.store.n; ++e) {
+      const auto i = static_cast<std::size_t>(e);
+      const float in = run.store.inten[i] * j.scale, sg = run.store.sigma[i] * j.scale;
+      if (!(std::fabs(in) < max_intensity && std::fabs(sg) < max_intensity)) {
+        Console(" => The scale factor " + brtl::short_number(j.scale) + " of the file " + trimmed(j.control_name) +
+                ", line " + std::to_string(j.scale_line) + ", makes the intensity or sigma of a reflection " +
+                brtl::short_number(std::fabs(in) >= std::fabs(sg) ? in : sg) +
+                ", beyond 1e8, more than the merged file holds");
+        Fatal();
+      }
+    }
+    Listing(run, F::format_line("(a,a,a)", {" => A scale factor ", F::whole_field(j.scale, 8, 4),
+                                            " has been applied to intensities and sigmas "}));
     for (int e = 0; e < run.store.n; ++e) {
       run.store.inten[static_cast<std::size_t>(e)] *= j.scale;
       run.store.sigma[static_cast<std::size_t>(e)] *= j.scale;
@@ -482,15 +496,17 @@ void Write_Merged_File(Run_State& run) {
 
 void Write_Summary(Run_State& run) {
   const Summary_Values v = Summary(run);
+  // (an average of intensities of 1e7 or more, which the merged file
+  // holds, is written whole: f10.2 filled it with asterisks)
   const std::vector<std::string> lines = {
       F::format_line("(a,i10)", {" => Number of reflections read               : ", run.store.n}),
       F::format_line("(a,i10)", {" => Number of valid independent   reflections: ", run.groups.G}),
       F::format_line("(a,i10)", {" => Number of obs. with equival.  reflections: ", run.nobs_equiv}),
       F::format_line("(a,i10)", {" => Number of rejected (absences) reflections: ", run.rejected}),
-      F::format_line("(a,f10.2)", {" => R-internal for equivalent reflections (%): ", v.r_internal}),
-      F::format_line("(a,f10.2)", {" => R-weighted for equivalent reflections (%): ", v.r_weighted}),
-      F::format_line("(a,f10.2)", {" => Average Intensity of reflections         : ", v.avg_intensity}),
-      F::format_line("(a,f10.2)", {" => Average sigma for equivalent reflections : ", v.avg_sigma})};
+      " => R-internal for equivalent reflections (%): " + F::whole_field(v.r_internal, 10, 2),
+      " => R-weighted for equivalent reflections (%): " + F::whole_field(v.r_weighted, 10, 2),
+      " => Average Intensity of reflections         : " + F::whole_field(v.avg_intensity, 10, 2),
+      " => Average sigma for equivalent reflections : " + F::whole_field(v.avg_sigma, 10, 2)};
   Listing(run, "");
   for (const auto& l : lines) Listing(run, l);
   Console("");

@@ -386,6 +386,11 @@ def variant_kind(vid):
     return "value"
 
 
+# A lattice letter standing as a word before a number: the end of a group
+# symbol ("SPGR P -1", "Spgr P 1").
+LATTICE_WORD_BEFORE = re.compile(r"(?:^|\s)[PABCFIR]\s+$")
+
+
 def make_variants(fixture_id, fname, data, declares=False):
     """[(variant id, maker)] of one file, in a fixed order; maker() gives
     the varied file's bytes (made only when the variant runs).  A file
@@ -413,6 +418,11 @@ def make_variants(fixture_id, fname, data, declares=False):
         end = line[len(body):]
         for k, m in enumerate(NUMBER.finditer(body), start=1):
             for v in HOSTILE:
+                # (nan for the last number of a group symbol after its
+                # lattice letter spells another group: "P -1" as "P nan" is
+                # the symbol P n a n, which a program rightly merges by)
+                if v == "nan" and LATTICE_WORD_BEFORE.search(body[:m.start()]) and not body[m.end():].strip():
+                    continue
                 out.append((f"{prefix}L{i + 1}N{k}={v}",
                             replaced(i, body[:m.start()] + v + body[m.end():] + end)))
         if len(body) > 1:

@@ -38,6 +38,14 @@ class Variants(unittest.TestCase):
         self.assertEqual(len([v for v in vs if v.startswith("fx:a.txt:L1N") and "=" in v]), 3 * len(sweep.HOSTILE))
         self.assertFalse(any(v.startswith("fx:a.txt:L2N") for v in vs))
 
+    def test_nan_spells_no_group_symbol(self):
+        # "P nan" is the symbol P n a n: no hostile value of "P -1"
+        vs = dict(sweep.make_variants("fx", "a.txt", b"SPGR P -1\nCELL 5 6 7\nSPGR P -1 x\n"))
+        self.assertNotIn("fx:a.txt:L1N1=nan", vs)
+        self.assertEqual(vs["fx:a.txt:L1N1=inf"](), b"SPGR P inf\nCELL 5 6 7\nSPGR P -1 x\n")
+        self.assertIn("fx:a.txt:L2N1=nan", vs)
+        self.assertIn("fx:a.txt:L3N1=nan", vs)
+
     def test_new_kinds_ids_and_contents(self):
         data = b"CELL 5 6.5e1 7\nN 2\n1.0 2\n3.0 4\n"
         vs = dict((vid, make()) for vid, make in sweep.make_variants("fx", "a.txt", data))

@@ -3436,12 +3436,15 @@ Fixture real_labels() {
 }
 
 // The sites an oracle script of tools/ prints ("site label type x y z
-// occ"): nullopt where its module is not installed (status 2).
-std::optional<Atoms> oracle_sites(const std::string& script, const std::string& file) {
+// occ"; `option`, a first argument for it): nullopt where its module is not
+// installed (status 2).
+std::optional<Atoms> oracle_sites(const std::string& script, const std::string& file, const std::string& option = "") {
   const std::string out = "oracle_" + fs::path(file).filename().string() + ".txt";
   brtl_test::write_file("oracle.in", "");
-  const int status =
-      brtl_test::spawn_and_wait({"/usr/bin/python3", std::string(BRTL_SOURCE_ROOT) + "/tools/" + script, file}, "oracle.in", out);
+  std::vector<std::string> argv = {"/usr/bin/python3", std::string(BRTL_SOURCE_ROOT) + "/tools/" + script};
+  if (!option.empty()) argv.push_back(option);
+  argv.push_back(file);
+  const int status = brtl_test::spawn_and_wait(argv, "oracle.in", out);
   if (status == 2) return std::nullopt;
   Atoms atoms;
   if (status != 0) return atoms;
@@ -4086,6 +4089,13 @@ void plover_genr_job_in_calculator(Found& f) {
   f.that(got_ops.size() == 4, "the calculator's CIF holds " + std::to_string(got_ops.size()) + " operators:\n" +
                                   text_of(written));
   compare_p1(f, in_p1(echoed_atoms(t.screen), got_ops), want, half_unit(5), 0.001);
+  // gemmi reads the same 8 sites from the file: its atoms moved by the
+  // operators it lists.
+  if (const auto cell = oracle_sites("gemmi_small_structure.py", written, "--cell")) {
+    f.that(cell->size() == want.size(), "gemmi reads " + std::to_string(cell->size()) + " sites in the cell of the "
+                                        "calculator's CIF, for " + std::to_string(want.size()) + ":\n" + text_of(written));
+    compare_p1(f, *cell, want, half_unit(5) + 1e-6, 0.001);
+  }
 }
 
 // gtrimmel → Trimmel: a job of Trimmel's tests opened in gtrimmel and
@@ -4139,6 +4149,7 @@ std::vector<Row> gtrimmel_rows() {
       {"gtrimmel_save_of_powder_in_trimmel", "powder"},     {"gtrimmel_save_of_twin_in_trimmel", "twin"},
       {"gtrimmel_save_of_twin_rot_in_trimmel", "twin_rot"}, {"gtrimmel_save_of_kvec_in_trimmel", "kvec"},
       {"gtrimmel_save_of_kvec_dom_in_trimmel", "kvec_dom"}, {"gtrimmel_save_of_kinc_in_trimmel", "kinc"},
+      {"gtrimmel_save_of_digits_in_trimmel", "digits"},
   };
   std::vector<Row> rows;
   for (const auto& j : jobs) {

@@ -391,6 +391,10 @@ TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
        " => file shelx.red, line 5: the keyword 'WA<0xE9><0xFF>VE' holds bytes that are no ASCII (no keyword has one): the job is refused\n"},
       {"shelx", "shelx.red", 0, "  TW\xc3\xa9IN",
        " => file shelx.red, line 8: the keyword 'TW<0xC3><0xA9>IN' holds bytes that are no ASCII (no keyword has one): the job is refused\n"},
+      // (a matrix of small elements made 2 0 0 the end line of the merged file)
+      {"free", "free.red", 0, "TRANS 0.001 0 0 0 1 0 0 0 1",
+       " => Reflection whose indices after the transformation are 0 0 0 (0.002 0 0), which is no reflection\n"
+       " => file free.hkl, line 4: 2 0 0 10 1\n"},
       {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
       {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
       {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
@@ -800,6 +804,93 @@ TEST(Bounds, ShiftedNameLinesAreRefusedWithTheLine) {
   const RunOutput r = run_twin_job(brtl_test::with_line(brtl_test::with_line(base, 2, "FILE: twin.hkl"), 3, "      twin"));
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_GT(fs::file_size("twin.int"), 0u);
+}
+
+// The scale factor multiplies every intensity and sigma: it is positive,
+// and one that scales a reflection past what the merged file holds (a
+// factor of 1e30 filled the fields of the rejected file with asterisks)
+// stops the run with the file and line; a factor within both is applied.
+TEST(Bounds, ScaleFactor) {
+  const std::string base = read_file(data_dir / "jobs" / "digits.red");
+  const struct {
+    const char* scale;
+    std::string says;
+  } cases[] = {
+      {"SCALE 1e30", " => The scale factor 1e+30 of the file digits.red, line 8, makes the intensity or sigma of a "
+                     "reflection 5e+31, beyond 1e8, more than the merged file holds\n"},
+      {"SCALE 1e6", " => The scale factor 1e+06 of the file digits.red, line 8, makes the intensity or sigma of a "
+                    "reflection 1e+08, beyond 1e8"},
+      {"SCALE 0", " => The scale factor 0 is not positive in the file digits.red, line 8\n"},
+      {"SCALE -1", " => The scale factor -1 is not positive in the file digits.red, line 8\n"},
+      {"SCALE 1e5", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({"digits.red", "digits.hkl"});
+    write_file("digits.red", brtl_test::with_line(base, 8, c.scale));
+    const RunOutput r = run_trimmel({"digits"}, "\n");
+    if (c.says.empty()) {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_EQ(read_file("digits.rej").find('*'), std::string::npos);
+      EXPECT_EQ(read_file("digits.out").find("**"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.says), std::string::npos) << r.screen;
+  }
+}
+
+// A twin law of type 4: each domain turned by a rotation indexes a
+// reflection by the cell (a turn of 180 degrees about c sends h k 0 to
+// -h -k 0).  Its domains had no index matrices: every reflection was given
+// to domain 2 as 0 0 0, the end line of the merged file, which Trimmel
+// itself then refused to read.  Without a cell the rotated domains index
+// nothing, which is said; a domain given by its matrix still counts.
+TEST(Twins, DomainsOfRotationsIndexTheirReflections) {
+  const std::string rot = read_file(data_dir / "jobs" / "twin_rot.red");
+  const std::string law = rot.substr(rot.find("TWIN\n"));
+  const struct {
+    const char* name;
+    std::string job;
+    std::vector<std::string> files, lines, said;
+  } cases[] = {
+      {"with the cell", rot, {"twin_rot.red", "twin.hkl"},
+       {"   0  -1   0       -1.0000        0.0000    2", "   0   1   0       77.0000        7.0000    1",
+        "  -2   0   0       -1.0000        0.0000    2", "   2   0   0      405.0000       14.1421    1"},
+       {}},
+      {"without a cell",
+       " Merged intensities, no cell\nINPFILprevious.int\nOUTFILtwin_rot\nSPGR P 21/c\nHKL_T 3\n" + law,
+       {"previous.int"},
+       {"   1   0   0      390.0000       20.0000    1"},
+       {" => Error: for TWIN_typ=4, cell must be given: the domains given by TWIN_rot contribute to no reflection!"}},
+      {"a domain of its matrix beside a rotation, without a cell",
+       " Merged intensities, no cell\nINPFILprevious.int\nOUTFILtwin_rot\nSPGR P 21/c\nHKL_T 3\nTWIN\nTWIN_typ 4\n"
+       "TWIN_rot 0 0 1 180\nTWIN_mat -1 0 0 0 1 0 0 0 -1\nTWIN_end\n",
+       {"previous.int"},
+       {"  -1   0   0       -1.0000        0.0000    3", "   1   0   0      390.0000       20.0000    1"},
+       {" => Error: for TWIN_typ=4, cell must be given"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in(c.files);
+    write_file("twin_rot.red", c.job);
+    const RunOutput r = run_trimmel({"twin_rot"}, "\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    for (const std::string& s : c.said) EXPECT_NE(r.screen.find(s), std::string::npos) << r.screen;
+    const std::string merged = read_file("twin_rot.int");
+    for (const std::string& l : c.lines) EXPECT_NE(merged.find("\n" + l), std::string::npos) << l << "\n" << merged;
+    // no reflection line of indices 0 0 0
+    for (const std::string& l : lines_of(merged)) EXPECT_NE(l.rfind("   0   0   0", 0), 0u) << merged;
+    // and the merged file reads back, every line of it (a file of two
+    // reflections is too few to merge)
+    write_file("back.red", " The merged file read back\nINPFILtwin_rot.int\nOUTFILback\nSPGR P 1\nHKL_T 3\n");
+    const RunOutput b = run_trimmel({"back"}, "\n");
+    EXPECT_TRUE(b.status == 0 || b.screen.find("The number of reflections is TOO LOW") != std::string::npos)
+        << b.screen;
+    EXPECT_EQ(b.screen.find("0 0 0"), std::string::npos) << b.screen;
+  }
 }
 
 // A twin law with a value that is not finite, an index-matrix element
