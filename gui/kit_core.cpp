@@ -297,17 +297,24 @@ void beside_main_window(int width, int height, int& x, int& y) {
 // A window the program placed (the main window or a child) is moved, when
 // its frame would run past the right or bottom edge of the screen, as far
 // as that frame needs to end on it (not past the left and top edges).
-void keep_frame_on_screen(KitWindow* w) {
-  const int handle = w->handle();
-  for (int i = 0; i < 3; ++i) pump(false);
-  // (A close through the frame taken by those events ends it.)
-  if (window(handle) != w) return;
+// The window moved, when its frame as it stands runs past the right or
+// bottom edge of the screen, as far as that frame needs to end on it (not
+// past the left and top edges).
+void move_frame_onto_screen(KitWindow* w) {
   const QRect frame = w->frameGeometry();
   const int over_x = frame.x() + frame.width() - screen_size(false);
   const int over_y = frame.y() + frame.height() - screen_size(true);
   const int dx = over_x > 0 ? std::min(over_x, std::max(0, frame.x())) : 0;
   const int dy = over_y > 0 ? std::min(over_y, std::max(0, frame.y())) : 0;
   if (dx > 0 || dy > 0) w->move(w->x() - dx, w->y() - dy);
+}
+
+void keep_frame_on_screen(KitWindow* w) {
+  const int handle = w->handle();
+  for (int i = 0; i < 3; ++i) pump(false);
+  // (A close through the frame taken by those events ends it.)
+  if (window(handle) != w) return;
+  move_frame_onto_screen(w);
   // The window system takes the new place (and reports the frame as it
   // stands) over a few passes of its events.
   for (int i = 0; i < 3; ++i) pump(false);
@@ -354,14 +361,7 @@ void closed_by_program(int handle) {
 void keep_on_screen(int handle) {
   // The window as it stands (the caller let its events run): moved only when
   // its frame runs past the screen, without running any more of them.
-  KitWindow* w = window(handle);
-  if (!w) return;
-  const QRect frame = w->frameGeometry();
-  const int over_x = frame.x() + frame.width() - screen_size(false);
-  const int over_y = frame.y() + frame.height() - screen_size(true);
-  const int dx = over_x > 0 ? std::min(over_x, std::max(0, frame.x())) : 0;
-  const int dy = over_y > 0 ? std::min(over_y, std::max(0, frame.y())) : 0;
-  if (dx > 0 || dy > 0) w->move(w->x() - dx, w->y() - dy);
+  if (KitWindow* w = window(handle)) move_frame_onto_screen(w);
 }
 
 }  // namespace kit::detail

@@ -284,46 +284,17 @@ void Read_SHX_Symm(std::span<const std::string> lines, int& first, int last, int
   }
 }
 
-void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, int& n_sp,
-                      std::span<std::string> species, std::span<float>* counts) {
-  n_sp = 0;
-  for (auto& s : species) put_text(s, "");
-  if (counts) std::fill(counts->begin(), counts->end(), 0.0f);
-  bool found = false;
-  const std::vector<std::string> names = sfac_names(lines, first, last, found);
-  n_sp = static_cast<int>(names.size());
-  for (std::size_t i = 0; i < names.size() && i < species.size(); ++i) put_text(species[i], names[i]);
-  if (!counts || !found) return;
-  // The counts of the UNIT instruction, continued over its lines, and of
-  // every UNIT line after it, in order: as many as the SFAC lines name.
-  std::vector<float> all;
-  std::string rest;
-  bool first_unit = true;
-  for (int f = first; f <= last && key_text(lines, f, last, "unit", rest); ++f) {
-    if (first_unit) first = f;
-    first_unit = false;
-    rest = continued(lines, f, last, rest);
-    const std::size_t nw = words(rest).size();
-    std::vector<float> v(nw + 1, 0.0f);
-    std::vector<int> iv(nw + 1, 0);
-    int n = 0;
-    SU::GETNUM(brtl::lower(rest), v, iv, n);
-    if (BRTL_String_Utilities::err_string) n = 0;
-    SU::init_err_string();
-    all.insert(all.end(), v.begin(), v.begin() + std::clamp<int>(n, 0, static_cast<int>(nw)));
-  }
-  for (std::size_t i = 0; i < all.size() && i < counts->size(); ++i) (*counts)[i] = all[i];
-}
 
-void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar) {
-  n_fvar = 1;
-  std::fill(fvar.begin(), fvar.end(), 1.0f);
-  // Every FVAR instruction, each continued over its "=" lines, in order
-  // (past seven free variables a refinement writes a second FVAR line).
+namespace {
+// The numbers of every instruction `key` from line `first` to `last`, each
+// continued over its "=" lines, in the order of the file (a word that is no
+// number ends its line's numbers); `first` becomes the line of the first
+// such instruction, where there is one.
+std::vector<float> numbers_of_every(std::span<const std::string> lines, int& first, int last, const char* key) {
   std::vector<float> all;
   std::string rest;
   bool found = false;
-  for (int f = first; f <= last && key_text(lines, f, last, "fvar", rest); ++f) {
+  for (int f = first; f <= last && key_text(lines, f, last, key, rest); ++f) {
     if (!found) first = f;
     found = true;
     rest = continued(lines, f, last, rest);
@@ -336,6 +307,32 @@ void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int
     SU::init_err_string();
     all.insert(all.end(), v.begin(), v.begin() + std::clamp<int>(n, 0, static_cast<int>(nw)));
   }
+  return all;
+}
+}  // namespace
+
+void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, int& n_sp,
+                      std::span<std::string> species, std::span<float>* counts) {
+  n_sp = 0;
+  for (auto& s : species) put_text(s, "");
+  if (counts) std::fill(counts->begin(), counts->end(), 0.0f);
+  bool found = false;
+  const std::vector<std::string> names = sfac_names(lines, first, last, found);
+  n_sp = static_cast<int>(names.size());
+  for (std::size_t i = 0; i < names.size() && i < species.size(); ++i) put_text(species[i], names[i]);
+  if (!counts || !found) return;
+  // The counts of the UNIT instruction, continued over its lines, and of
+  // every UNIT line after it, in order: as many as the SFAC lines name.
+  const std::vector<float> all = numbers_of_every(lines, first, last, "unit");
+  for (std::size_t i = 0; i < all.size() && i < counts->size(); ++i) (*counts)[i] = all[i];
+}
+
+void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar) {
+  n_fvar = 1;
+  std::fill(fvar.begin(), fvar.end(), 1.0f);
+  // Every FVAR instruction, each continued over its "=" lines, in order
+  // (past seven free variables a refinement writes a second FVAR line).
+  const std::vector<float> all = numbers_of_every(lines, first, last, "fvar");
   if (all.empty()) return;
   n_fvar = static_cast<int>(all.size());
   for (std::size_t i = 0; i < fvar.size(); ++i) fvar[i] = i < all.size() ? all[i] : 0.0f;

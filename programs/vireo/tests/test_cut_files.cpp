@@ -20,6 +20,7 @@
 #include "readers/readers.h"
 #include "readers/microstructure.h"
 #include "readers/results.h"
+#include "brtl_cut_text.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -28,26 +29,9 @@ namespace vp = vireo::vireo_params;
 namespace rd = vireo::readers;
 namespace mic = vireo::readers::microstructure;
 
-// The point count i from 0: 1000 + 37 i (the last of 20 is 1703, the one
-// before it 1666).
-int count_of(int i) { return 1000 + 37 * i; }
-
-// `n` points of `per_line` records a line, each record written by `record`.
-template <class Record>
-std::string lines_of(int n, int per_line, Record record) {
-  std::string t;
-  for (int i = 0; i < n; ++i) {
-    t += record(i);
-    if ((i + 1) % per_line == 0 || i + 1 == n) t += "\n";
-  }
-  return t;
-}
-
-std::string printed(const char* format, int a, int b = 0) {
-  char f[64];
-  std::snprintf(f, sizeof f, format, a, b);
-  return f;
-}
+using brtl_test::count_of;
+using brtl_test::lines_of;
+using brtl_test::printed;
 
 std::string source_text(const std::string& relative) {
   std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/" + relative, std::ios::binary);

@@ -17,6 +17,7 @@
 #include "data_io/data_files.h"
 #include "data_io/store_aliases.h"
 #include "vireo_test_support.h"
+#include "brtl_cut_text.h"
 
 namespace {
 
@@ -24,22 +25,11 @@ using namespace vireo2006;
 using vireo_test::VireoTest;
 namespace fs = std::filesystem;
 
-int count_of(int i) { return 1000 + 37 * i; }  // the 20th 1703, the 19th 1666
-
-template <class Record>
-std::string lines_of(int n, int per_line, Record record) {
-  std::string t;
-  for (int i = 0; i < n; ++i) {
-    t += record(i);
-    if ((i + 1) % per_line == 0 || i + 1 == n) t += "\n";
-  }
-  return t;
-}
-std::string printed(const char* format, double a, double b = 0) {
-  char f[64];
-  std::snprintf(f, sizeof f, format, a, b);
-  return f;
-}
+using brtl_test::count_of;
+using brtl_test::lines_of;
+// The layouts' columns are real fields (F8.0 and the like): every value is
+// given as a double.
+std::string printed(const char* format, double a, double b = 0) { return brtl_test::printed(format, a, b); }
 std::string less(const std::string& t, std::size_t bytes) { return t.substr(0, t.size() - bytes); }
 std::string before_last_line(const std::string& t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); }
 
