@@ -547,12 +547,15 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       SCOPED_TRACE(key + ": " + typed);
       const auto plain = tessor_test::run_tessor({";" + read + ";" + typed + ";CREATE_CIF FILE=P.CIF;"});
       if (!fs::exists("P.CIF")) {
-        // A cell no larger than the old one, of axes that are lattice
-        // vectors, holds the crystal unless the group's rotations are no
-        // integral matrices on them (a cell of part of a centred lattice).
-        EXPECT_TRUE(o.another.count(key) || !no_larger_cell.count(change) ||
-                    refusal_of(plain.screen, "CIF").find(" has no integral operators on the new axes ") !=
-                        std::string::npos)
+        // A cell of axes that are lattice vectors holds the crystal: a
+        // larger one always (its group built from the old operators and
+        // the added lattice points, else filled in P 1), one no larger
+        // unless the group's rotations are no integral matrices on it (a
+        // cell of part of a centred lattice).
+        EXPECT_TRUE(o.another.count(key) ||
+                    (no_larger_cell.count(change) &&
+                     refusal_of(plain.screen, "CIF").find(" has no integral operators on the new axes ") !=
+                         std::string::npos))
             << "refused: " << refusal_of(plain.screen, "CIF");
         // A refusal: the listing keywords give no group, and no writer writes.
         const std::string why = refusal_of(plain.screen, "CIF");
