@@ -547,10 +547,15 @@ bool fill_larger_cell_in_p1(bool had_group, const BRTL_Crystal_Metrics::CRYSTAL_
       const Vec3f y = mul(q, orb[static_cast<std::size_t>(m)]);
       for (const Vec3f& l : lattice) {
         ATOM_ENTRY e = src;
+        // The atom's own copy is where the matrix takes it, as the atoms
+        // of a cell of |det| 1 are; the others in the cell.
+        const bool own = m == 0 && &l == &lattice.front();
         for (std::size_t d = 0; d < 3; ++d) {
           float c = y[d] + l[d];
-          c -= std::floor(c);
-          if (c > 0.99995f) c = 0.0f;
+          if (!own || std::fabs(c) > max_fractional_coordinate) {
+            c -= std::floor(c);
+            if (c > 0.99995f) c = 0.0f;
+          }
           e.coord[d] = c;
         }
         // The atom's own position keeps its deviations, turned; an image
