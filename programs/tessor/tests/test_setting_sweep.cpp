@@ -431,6 +431,7 @@ struct Listings {
   std::vector<P1Site> orbits, images;
   std::vector<std::pair<double, double>> distances;  // value, the unit of its last digit
   std::vector<std::pair<double, int>> reflections;
+  std::vector<double> reflection_fc;  // GEN_HKL's |Fc| of each
   int operators = 0, invalid_operators = 0;
   bool hkl_by_operators = false;  // GEN_HKL refused a group of no number
   int multiplicity = 0;            // SG_INFO's general multiplicity
@@ -509,7 +510,10 @@ Listings listings_of(const std::string& screen) {
         if (*end != '\0' || x.empty()) break;
         v.push_back(d);
       }
-      if (v.size() >= 8 && words.size() >= 8) out.reflections.emplace_back(v[7], static_cast<int>(v[4]));
+      if (v.size() >= 8 && words.size() >= 8) {
+        out.reflections.emplace_back(v[7], static_cast<int>(v[4]));
+        out.reflection_fc.push_back(v.size() >= 9 ? v[8] : std::nan(""));
+      }
     }
     if (in == In::sf) {
       if (l.find("known by its operators") != std::string::npos) out.fc_by_operators = true;
@@ -722,6 +726,28 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       }
       EXPECT_EQ(reflection_difference(got.reflections, o.reflections.at(key)), "") << "GEN_HKL";
       ++tally["GEN_HKL the crystal's reflections"];
+      // Their |Fc|: those the calculator gives the crystal in its own cell
+      // (cctbx's change of basis keeps each reflection's d and multiplicity;
+      // of a Friedel pair either one is listed), each listed reflection one
+      // of the old cell's of its d, multiplicity and |Fc|.
+      const Listings old_cell = listings_of(
+          tessor_test::run_tessor({";" + read + ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT;"}).screen);
+      ASSERT_EQ(got.reflection_fc.size(), got.reflections.size());
+      ASSERT_EQ(old_cell.reflections.size(), got.reflections.size());
+      std::vector<bool> used(old_cell.reflections.size(), false);
+      for (std::size_t i = 0; i < got.reflections.size(); ++i) {
+        const auto [d, m] = got.reflections[i];
+        const double f = got.reflection_fc[i];
+        std::size_t k = 0;
+        while (k < used.size() &&
+               (used[k] || old_cell.reflections[k].second != m || std::fabs(old_cell.reflections[k].first - d) > 2.0e-4 ||
+                std::fabs(old_cell.reflection_fc[k] - f) > 2.0e-3 * std::max(f, 5.0)))
+          ++k;
+        EXPECT_LT(k, used.size()) << "GEN_HKL |Fc| " << f << " of d " << d << " and multiplicity " << m
+                                  << " is none of the crystal's in its own cell";
+        if (k < used.size()) used[k] = true;
+      }
+      ++tally["GEN_HKL |Fc| the crystal's"];
     }();
   for (const auto& [outcome, n] : tally) std::cout << "  " << outcome << ": " << n << "\n";
 }
