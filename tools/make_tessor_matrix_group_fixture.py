@@ -345,6 +345,22 @@ def reflections_of(cs):
     return sorted(zip(ms.d_spacings().data(), ms.multiplicities().data()), key=lambda r: -r[0])
 
 
+NEW_HKL = [(1, 0, 0), (0, 1, 0), (0, 0, 1), (1, 1, 0), (1, 0, 1), (0, 1, 1), (1, 1, 1), (1, -1, 2), (2, 0, 1), (0, 2, 3)]
+
+
+def fc_words(m):
+    """|det M| and each h' with h = M^-1 h' ("h' k' l' h k l", the old indices "-" where fractional)."""
+    d = det3(m)
+    inv = [[(m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
+             m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) / d for j in range(3)] for i in range(3)]
+    words = ["%s" % abs(d)]
+    for hp in NEW_HKL:
+        h = [sum(inv[i][k] * hp[k] for k in range(3)) for i in range(3)]
+        old = " ".join(str(int(v)) for v in h) if all(v.denominator == 1 for v in h) else "- - -"
+        words.append("%d %d %d %s" % (hp + (old,)))
+    return ";".join(words)
+
+
 def sweep(out):
     out.append("# cctbx: every change of setting on ten structures (tools/make_tessor_matrix_group_fixture.py)")
     for name, kind, where in SWEEP_STRUCTURES:
@@ -358,6 +374,14 @@ def sweep(out):
         z0, chem, _ = formula_of(sites)
         out.append("formula | %s | %d | %s" % (name, z0, chem))
         out.append("distances | %s | %s" % (name, " ".join("%.4f" % d for d in distances_of(xs))))
+        # DIST of the first two atoms and ANG of the first three (at the
+        # first), their sites as read, no symmetry applied.
+        sc = xs.scatterers()
+        if len(sc) >= 2:
+            words = [sc[0].label, sc[1].label, "%.4f" % xs.unit_cell().distance(sc[0].site, sc[1].site)]
+            if len(sc) >= 3:
+                words += [sc[2].label, "%.3f" % xs.unit_cell().angle(sc[1].site, sc[0].site, sc[2].site)]
+            out.append("geometry | %s | %s" % (name, " ".join(words)))
         if name in SWEEP_ORIGINS:
             other = sgtbx.space_group_info(SWEEP_ORIGINS[name])
             # The shift t with G(other) = G(this) moved by t: the atoms go to x + t.
@@ -422,6 +446,29 @@ def sweep(out):
             elif how in ("t", "o"):
                 out.append("refl | %s | %s | %s" % (name, change, " ".join(
                     "%.5f %d" % (d, m) for d, m in reflections_of(xs.crystal_symmetry()))))
+            # The order of the group in the new cell, where cctbx's change of
+            # basis gives one (its rotations integral on the new axes).
+            order = None
+            if how in ("t", "o"):
+                order = group.order_z()
+            elif how == "m" and "SUPERCELL" not in keywords:  # SUPERCELL's cell is in P 1
+                try:
+                    g_new = group
+                    for rows in what:
+                        g_new = g_new.change_basis(sgtbx.change_of_basis_op(axes_of(rows)))
+                    order = g_new.order_z()
+                except RuntimeError:
+                    order = None
+            if order is not None:
+                out.append("order | %s | %s | %d" % (name, change, order))
+            if how == "m":
+                # Reflections h' of the new cell and h = M^-1 h' of the old one
+                # (M the product of the matrices typed): the structure's F in
+                # the new cell is |det M| F(h), and 0 where h is fractional.
+                total = ID
+                for rows in what:
+                    total = [[sum(F(rows[i][k]) * F(total[k][j]) for k in range(3)) for j in range(3)] for i in range(3)]
+                out.append("fc | %s | %s | %s" % (name, change, fc_words(total)))
             out.append("sites | %s | %s | %d" % (name, change, len(now)))
             for e, x, o, u, us in sorted(now, key=lambda s: (s[0], s[1])):
                 out.append("site | %s | %s | %s %.6f %.6f %.6f %.4f %s" % (name, change, e, x[0], x[1], x[2], o,

@@ -289,6 +289,17 @@ PROGRAMS = {
              "ends": False, "vary": ["primitive.qbf", "si.cif"], "argv": ["primitive.qbf"], "stdin": "",
              "structure_written": "out.cif",
              "asks": {"out.cif": "CREATE_CIF out", "out_CIF.INS": "CREATE_INS out"}},
+            # A larger cell given as a matrix, which the group of BaTiO3
+            # cannot follow (its fourfold axis on a doubled a): the cell
+            # filled in P 1 with the atoms' images, then the listing
+            # keywords and the writers.
+            {"id": "larger_matrix_qbf", "files": {"b.cif": LIB("formats", "cod_BaTiO3.cif"),
+                                                  "larger.qbf": "text:READ_CIF b.cif\nMATRIX 2 0 0 0 1 0 0 0 1\n"
+                                                                "SG_INFO\nSITE_INFO ALL\nCONN\nWAVE 1.5406\n"
+                                                                "SF_HKL 1 0 0\nCREATE_CIF out\nCREATE_INS out\n"},
+             "ends": False, "vary": ["larger.qbf", "b.cif"], "argv": ["larger.qbf"], "stdin": "",
+             "structure_written": "out.cif",
+             "asks": {"out.cif": "CREATE_CIF out", "out_CIF.INS": "CREATE_INS out"}},
             # A job named beside another in another case of its name (the
             # calculator's CREATE_QBF writes Job.QBF, Plover's Save Job.qbf):
             # the one named is read.

@@ -3505,6 +3505,19 @@ def records_left_out(data, base):
                for b in blines[len(lines):])
 
 
+def raised_cell(v):
+    """Whether a raised number (c+1, c+2, c*10) is one of a calculator line
+    that makes a larger structure of the job's (a MATRIX element, a
+    SUPERCELL multiplier): the cell then rightly holds more atoms, and the
+    files written after it more records."""
+    m = re.fullmatch(r"L(\d+)N\d+(c\+1|c\+2|c\*10)", v.vid.split(":", 2)[2])
+    if not m or v.data is None:
+        return False
+    lines = v.data.decode("latin-1").splitlines()
+    n = int(m.group(1))
+    return 0 < n <= len(lines) and bool(re.match(r"[ \t]*(SUPERCELL|MATRIX|USER_MAT)\b", lines[n - 1], re.I))
+
+
 def made_alike(v):
     """Whether a value variant gave its line the indices of another line of
     the varied file: the number it replaced is one of the line's first three,
@@ -3748,7 +3761,7 @@ def judge_files(v, o, baseline, new_refusals, entry=None):
                              or made_alike(v))):
                 found.append(("cut-short", f"{rel}: {len(lines)} lines of the {len(b.splitlines())} "
                                            "of the unvaried run, cut at a line end"))
-        if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel):
+        if o.status == 0 and baseline and v.vid.endswith(RAISED) and baseline.written.get(rel) and not raised_cell(v):
             blines = data_lines(baseline.written[rel])
             if data_rows(lines) > data_rows(blines):
                 found.append(("invented", f"{rel}: {data_rows(lines)} data rows, "

@@ -351,8 +351,12 @@ void SPACE_GROUP_INFO(const std::optional<std::array<float, 6>>& file_cell) {
   auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
   std::string symbol(brtl::trim(SPG_SYMBOL.view()));
   // A group known by its operators only has no symbol to rebuild it from:
-  // it stays the job's group.
-  if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) return;
+  // it stays the job's group, and SG_INFO lists it as it lists one of the
+  // tables.
+  if ((symbol.empty() || symbol == "???") && SPG.Number == 0 && group_has_operators()) {
+    if (sg_info && ON_SCREEN && SHOW_DETAILS) list_group(sg_all);
+    return;
+  }
   const bool built = !symbol.empty() && symbol != "???";
   // A rhombohedral symbol that names its axes (":H", ":R") on a cell of
   // the other axes gives two crystals: refused on every road, in the words

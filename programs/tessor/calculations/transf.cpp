@@ -8,6 +8,7 @@
 #include "BRTL_Crystal_Metrics_setting.h"
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_nonconv.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_format.h"
@@ -359,6 +360,7 @@ void TRANSF_COORD() {
     WRITE_INFO("  ATOM " + field6(atom_label[k].view()) + field6(atom_type[k].view()) + " " + edit_f(x[0], 10, 6) +
                " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));
     if (!Update_parameters) continue;
+    cell_atoms.clear();  // the orbits of the old cell
     atom_coord[k] = x;
     ATOM_COORD_ESD[k] = turned_esd(ATOM_COORD_ESD[k], q);
     if (ATOM_ADP_TYPE[k] != "aniso") continue;
@@ -478,6 +480,116 @@ void rewrite_job_operators() {
 }
 }  // namespace
 
+namespace {
+// A larger cell whose group cannot follow it (a rotation of the group is no
+// integral matrix on the new axes, or the group of the new cell has more
+// operators than a job holds) is filled as SUPERCELL fills one: every image
+// of each atom under the group of the old cell, at each lattice point of the
+// old cell within the new one, in P 1.  The U_ij go with each image (by its
+// operator, then by the matrix).  False, the structure left as it was, when
+// the atoms would be more than a job holds.
+bool fill_larger_cell_in_p1(bool had_group, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& old_cell,
+                            bool from_cell) {
+  namespace cs = BRTL_Crystallographic_Symmetry;
+  namespace cm = BRTL_Crystal_Metrics;
+  if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return false;
+  const Mat3f& q = transf_matrix_inv_transp;
+  const std::vector<Vec3f> lattice = new_cell_lattice_translations(current_matrix);
+  const long points = std::lround(std::fabs(transf_matrix_det));
+  const std::string det(brtl::trim(brtl::fmt::free_field(std::fabs(transf_matrix_det), 8, 3)));
+  if (static_cast<long>(lattice.size()) != points) {
+    note_structure_refusal("The new cell of |determinant| " + det + " holds more lattice points of the old cell than the " +
+                           std::to_string(MAX_SYMM_OPS) + " a job holds: the atoms are those of the old cell");
+    return false;
+  }
+  const int group_mult = had_group ? std::max(space_group.Multiplicity, 1) : 1;
+  std::vector<Vec3f> orb(static_cast<std::size_t>(std::max(group_mult, 1)));
+  std::vector<int> optr(orb.size());
+  std::vector<ATOM_ENTRY> out;
+  long long total = 0;
+  for (int i = 1; i <= nb_atoms; ++i) {
+    int mo = 1;
+    orb[0] = atom_coord[static_cast<std::size_t>(i)];
+    optr[0] = 1;
+    if (had_group) cs::get_orbit(orb[0], space_group, mo, orb, optr);
+    total += static_cast<long long>(mo) * points;
+  }
+  if (total > MAX_ATOMS) {
+    note_structure_refusal("The new cell of |determinant| " + det + " was not filled (" + std::to_string(total) +
+                           " atoms, above the limit of " + std::to_string(MAX_ATOMS) +
+                           "): the atoms are those of the old cell");
+    return false;
+  }
+  for (int i = 1; i <= nb_atoms; ++i) {
+    const ATOM_ENTRY src = atom_entry(i);
+    int mo = 1;
+    orb[0] = src.coord;
+    optr[0] = 1;
+    if (had_group) cs::get_orbit(src.coord, space_group, mo, orb, optr);
+    int k = 0;
+    for (int m = 0; m < mo; ++m) {
+      // The image's U_ij: beta of the old cell turned by the operator's
+      // rotation, then by the matrix (beta' = Q R beta R^T Q^T).
+      std::array<float, 6> u = src.adp;
+      const bool aniso = src.adp_type == "aniso" && from_cell;
+      if (aniso) {
+        Mat3f r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        const std::size_t op = static_cast<std::size_t>(optr[static_cast<std::size_t>(m)] - 1);
+        if (had_group && op < space_group.SymOp.size())
+          for (std::size_t a = 0; a < 3; ++a)
+            for (std::size_t b = 0; b < 3; ++b) r[a][b] = static_cast<float>(space_group.SymOp[op].Rot[a][b]);
+        const cm::Tensor6f bt = cm::convert_u_betas(u, old_cell);
+        const Mat3f beta{{{bt[0], bt[3], bt[4]}, {bt[3], bt[1], bt[5]}, {bt[4], bt[5], bt[2]}}};
+        const Mat3f qr = mul(q, r);
+        const Mat3f t = mul(mul(qr, beta), transpose(qr));
+        u = cm::convert_betas_u({t[0][0], t[1][1], t[2][2], t[0][1], t[0][2], t[1][2]}, CRYSTAL_CELL);
+      }
+      const Vec3f y = mul(q, orb[static_cast<std::size_t>(m)]);
+      for (const Vec3f& l : lattice) {
+        ATOM_ENTRY e = src;
+        // The atom's own copy is where the matrix takes it, as the atoms
+        // of a cell of |det| 1 are; the others in the cell.
+        const bool own = m == 0 && &l == &lattice.front();
+        for (std::size_t d = 0; d < 3; ++d) {
+          float c = y[d] + l[d];
+          if (!own || std::fabs(c) > max_fractional_coordinate) {
+            c -= std::floor(c);
+            if (c > 0.99995f) c = 0.0f;
+          }
+          e.coord[d] = c;
+        }
+        // The atom's own position keeps its deviations, turned; an image
+        // by another operator has none known here.
+        e.coord_esd = m == 0 ? turned_esd(src.coord_esd, q) : Vec3f{};
+        std::string nl = src.label.str();
+        GET_NEW_LABEL(src.label.str(), ++k, nl);
+        e.label = nl;
+        e.mult = 1;
+        e.occ = src.occ_perc;
+        if (aniso) e.adp = u;
+        out.push_back(e);
+      }
+    }
+  }
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    put_atom_entry(static_cast<int>(k) + 1, out[k]);
+    if (out[k].adp_type == "aniso" && from_cell) set_atom_u_aniso(static_cast<int>(k) + 1, out[k].adp);
+  }
+  nb_atoms = static_cast<int>(out.size());
+  cell_atoms.clear();  // the orbits of the old cell
+  cs::Set_SpaceGroup("P 1", space_group);
+  space_group_symbol = "P 1";
+  installed_symbol = "P 1";
+  SET_JOB_OPERATORS();
+  WRITE_INFO("");
+  WRITE_INFO("  > The new cell (|determinant| " + det + ") is filled with every image of the atoms at the " +
+             std::to_string(points) + " lattice points of the old cell in it: " + std::to_string(nb_atoms) +
+             " atoms, space group P 1");
+  WRITE_INFO("");
+  return true;
+}
+}  // namespace
+
 void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
   const bool had_group = STRUCTURE_HAS_SPACE_GROUP();
   // A cell whose axes are no lattice vectors holds another crystal: neither
@@ -528,6 +640,16 @@ void TURN_GROUP_AND_ATOMS(bool atoms_moved) {
       symm_op_text_form = text_form;
       symm_op_matrix_form = matrix_form;
     }
+  }
+  // A larger cell no group follows: filled in P 1 (the refusal of a fill
+  // above the atoms' limit is the change's).
+  if (Update_parameters && !group_turned && !atoms_moved && std::fabs(transf_matrix_det) > 1.001f &&
+      (had_group || nb_atoms > 0)) {
+    const bool from_cell = cell_before.held && cell_before.matrix == current_matrix;
+    const auto old_cell = cell_before.cell;
+    cell_before = {};
+    fill_larger_cell_in_p1(had_group, old_cell, from_cell);
+    return;
   }
   // The operator list of a group kept, or of operators given without a
   // group, is rewritten into the new cell too, each text with its matrix.
@@ -888,6 +1010,14 @@ void FIND_NEW_GROUP() {
       if (!seen) ops.emplace_back(R2, s);
     }
   }
+  // A larger cell: the atoms' images fill it in P 1 when no group follows.
+  const bool larger = std::fabs(transf_matrix_det) > 1.001f;
+  if (!integral && larger) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! The operator " + group_not_integral + " of " + std::string(brtl::trim(space_group_symbol.view())) +
+               " is no integral matrix on the new axes: no space group of this cell holds all of its operators");
+    return;
+  }
   if (!integral) {
     // No group of this cell: its rounded operators are not listed.
     WRITE_INFO("");
@@ -915,7 +1045,7 @@ void FIND_NEW_GROUP() {
   // operators (a cubic group on the axes of its primitive cell among them,
   // which no Hall symbol names).
   bool built = false;
-  if (integral && !texts.empty() && static_cast<int>(texts.size()) <= cs::max_work_ops) {
+  if (integral && !texts.empty() && static_cast<int>(texts.size()) <= std::min(cs::max_work_ops, MAX_SYMM_OPS)) {
     cs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
     if (cs::err_symm) g.Number = 0;
     built = g.Multiplicity == static_cast<int>(texts.size()) && same_operator_list(g, ops);
@@ -924,11 +1054,13 @@ void FIND_NEW_GROUP() {
   if (g.Number == 0) {
     WRITE_INFO("");
     const std::string old(brtl::trim(space_group_symbol.view()));
-    // A matrix of |det| 1, or below 1 with axes that are lattice vectors of
-    // the group (the primitive cell of a centred one; other axes never come
-    // here), gives the group by these operators; after a larger cell the
-    // group is kept as it was, and the structure files refuse it there.
-    const bool kept = !built || std::fabs(transf_matrix_det) > 1.001f;
+    // Axes that are lattice vectors of the group (other axes never come
+    // here) give the group by these operators, the old group's operators
+    // rewritten with the lattice points of the old cell in the new one, in
+    // a cell of any size; operators that make no group here (more than a
+    // job holds) leave the group as it was, and a larger cell is then
+    // filled in P 1.
+    const bool kept = !built;
     WRITE_INFO(kept ? "  > New Space group: can not be deduced from symmetry operators list"
                     : "  > New Space group: the operators above, which no symbol of the tables names in this setting");
     if (kept) {

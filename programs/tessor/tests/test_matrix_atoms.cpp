@@ -183,27 +183,30 @@ TEST_F(MatrixAtoms, DisplacementTermsTurnWithTheCoordinatesInEveryWriter) {
   }
 }
 
-// A matrix of |determinant| above 1 keeps the atoms as they were, with
-// their terms; one of |determinant| other than 1 on whose axes the group's
-// rotations are no integral matrices (the fourfold axis of P 4 m m on a
-// doubled a) keeps the group; the screen says which, and the structure
-// file asked for next, which would hold another crystal, is refused.
+// A matrix of |determinant| above 1 whose cell the group cannot follow (the
+// fourfold axis of P 4 m m is no integral matrix on a doubled a) fills the
+// new cell in P 1, as SUPERCELL does: every image of each atom at each
+// lattice point of the old cell in it; the CIF then holds them.
 TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
-  const std::string atoms_kept =
-      "  !! |determinant| 2.000 above 1: the atoms keep their coordinates and displacement terms of the old cell\n";
-  const std::string group_kept = "  !! |determinant| 2.000 not 1: the space group P 4 m m is kept as it was in the old cell\n";
   copy("cod_BaTiO3.cif", "b.cif");
   auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX 2 0 0 0 1 0 0 0 1;CREATE_CIF;"});
   EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(r.screen.find(atoms_kept), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find(group_kept), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find("  The space group P 4 m m has no integral operators on the new axes (-y,x,z is none there): "
-                          "no space group holds the crystal's symmetry in this cell, and a\n    CIF file holds a "
-                          "structure in its cell : CREATE_CIF can not be "
-                          "performed !\n"),
+  EXPECT_EQ(r.screen.find("is kept as it was in the old cell"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  !! The operator -y,x,z of P 4 m m is no integral matrix on the new axes: no space group "
+                          "of this cell holds all of its operators\n"),
             std::string::npos)
       << r.screen;
-  EXPECT_FALSE(std::filesystem::exists("tessor_.cif"));
+  EXPECT_NE(r.screen.find("  > The new cell (|determinant| 2.000) is filled with every image of the atoms at the 2 "
+                          "lattice points of the old cell in it: 10 atoms, space group P 1\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("can not be performed"), std::string::npos) << r.screen;
+  ASSERT_TRUE(std::filesystem::exists("tessor_.cif"));
+  // Ti1 at 1/2 1/2 0.476 of the old cell: at 1/4 and 3/4 along the doubled a.
+  const std::string cif = tessor_test::read_file("tessor_.cif");
+  EXPECT_NE(cif.find("Ti1_1"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("Ti1_2"), std::string::npos) << cif;
+  std::filesystem::remove("tessor_.cif");
 
   // Determinant 1/2 of an axis a/2, no lattice vector of P 4 m m: another
   // crystal, whose group is kept and whose files are refused; 1 keeps nothing.
@@ -233,27 +236,21 @@ TEST_F(MatrixAtoms, AMatrixOfDeterminantOtherThanOneSaysWhatItKept) {
       << r.screen;
 }
 
-// With no group, a matrix of |determinant| above 1 leaves the atoms in the
-// old cell (those of the added lattice points are not made): the CIF, INS,
-// PCR and QBF were written with them in the new cell, another crystal.
-// Each structure file is refused with the reason while those atoms stand
-// in that cell; a cell given anew, or atoms that replace them, end it.
-TEST_F(MatrixAtoms, ALargerCellWithNoGroupRefusesTheStructureFiles) {
+// With no group, a matrix of |determinant| above 1 fills the new cell with
+// the atoms at the lattice points of the old cell in it (P 1): the CIF, INS,
+// PCR and QBF hold them.
+TEST_F(MatrixAtoms, ALargerCellWithNoGroupIsFilledWithTheAtomsOfItsLatticePoints) {
   const std::string start = ";CELL 4 5 6 90 90 90;ATOM C1 C 0.1 0.2 0.3;ATOM O1 O 0.4 0.1 0.2;MATRIX 2 0 0 0 1 0 0 0 1;";
   const auto r = tessor_test::run_tessor(
       {start + "CREATE_CIF FILE=W.CIF;CREATE_INS FILE=W.INS;CREATE_PCR FILE=W.PCR;CREATE_QBF FILE=W.QBF;"});
-  EXPECT_NE(r.screen.find("  !! |determinant| 2.000 above 1: the atoms keep their coordinates and displacement terms "
-                          "of the old cell\n"),
+  EXPECT_NE(r.screen.find("  > The new cell (|determinant| 2.000) is filled with every image of the atoms at the 2 "
+                          "lattice points of the old cell in it: 4 atoms, space group P 1\n"),
             std::string::npos)
       << r.screen;
-  for (const char* kind : {"CIF", "INS", "PCR", "QBF"})
-    EXPECT_NE(r.screen.find("  The atoms were not turned with the cell (a cell of |determinant| 2.000 holds the atoms "
-                            "of its added lattice points, which no space group gives here), and a\n    " +
-                            std::string(kind) + " file holds a structure in its cell : CREATE_" + kind +
-                            " can not be performed !\n"),
-              std::string::npos)
-        << kind << "\n" << r.screen;
-  for (const char* file : {"W.CIF", "W.INS", "W.PCR", "W.QBF"}) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(r.screen.find("can not be performed"), std::string::npos) << r.screen;
+  for (const char* file : {"W.CIF", "W.INS", "W.PCR", "W.QBF"}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  const std::string cif = tessor_test::read_file("W.CIF");
+  for (const char* site : {"0.05", "0.55"}) EXPECT_NE(cif.find(site), std::string::npos) << cif;
   // The cell given back, or the atoms given anew in the new cell: written.
   for (const std::string then : {std::string("CELL 4 5 6 90 90 90;"), std::string("READ_CIF n.cif;")}) {
     tessor_test::write_file("n.cif",
@@ -289,11 +286,13 @@ TEST_F(MatrixAtoms, CoordinateDeviationsFollowTheCoordinates) {
        "           TI1:    0.50000   0.50000   0.95200\n                   0.00000   0.00000   0.01000\n"},
       {"1 0 0 0 1 0 0 1 1",  // y' = y - z
        "           TI1:    0.50000   0.02400   0.47600\n                   0.00000   0.00000   0.00500\n"},
+      // A larger cell filled in P 1: the atom's own copy keeps them, turned.
       {"2 0 0 0 1 0 0 0 1",
-       "           TI1:    0.50000   0.50000   0.47600\n                   0.00000   0.00000   0.00500\n"},
+       "0.25000   0.50000   0.47600\n                   0.00000   0.00000   0.00500\n"},
   };
   for (const auto& c : cases) {
-    const auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX " + std::string(c.matrix) + ";PLANE Ti1 O1 O2;"});
+    const std::string plane = std::string(c.matrix)[0] == '2' ? "PLANE Ti1_1 O1_1 O2_1;" : "PLANE Ti1 O1 O2;";
+    const auto r = tessor_test::run_tessor({";READ_CIF b.cif;MATRIX " + std::string(c.matrix) + ";" + plane});
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_NE(r.screen.find(c.ti1), std::string::npos) << c.matrix << "\n" << r.screen;
   }

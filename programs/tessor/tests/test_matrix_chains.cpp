@@ -120,9 +120,7 @@ TEST(CorrectRuns, TessorChainsOfMatricesAndAxisConversionsGiveCctbxChangeOfBasis
   }();
 }
 
-// A group whose rotations are no integral matrices on the new axes (the
-// fourfold axis of P 4 m m on a doubled a, the sixfold one of P 63/m on
-// the hexagonal axes of a rhombohedral lattice it has not), or a cell whose axes
+// A cell whose axes
 // are no lattice vectors of the crystal (P 63/m on rhombohedral axes; the
 // rhombohedral axes of the reverse setting of an obverse R -3 c, which
 // hold another crystal whatever group is given): the structure files asked
@@ -137,12 +135,8 @@ TEST_F(MatrixChains, AGroupTheNewCellCannotHoldRefusesTheStructureFiles) {
     const char* off;  // the axes that are no lattice vectors, "" for none
     const char* op;   // else the first operator that is no integral matrix on them
   } cases[] = {
-      {"doubled_a", "CELL 4 4 4.2 90 90 90;SPGR P 4 m m;ATOM Ti1 Ti 0.5 0.5 0.48", "MATRIX 2 0 0 0 1 0 0 0 1",
-       "P 4 M M", "", "-y,x,z"},
       {"p63m_rhomb", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "HEX_RHOMB", "P 63/M",
        "a' = 2/3 1/3 1/3, b' = -1/3 1/3 1/3, c' = -1/3 -2/3 1/3, |determinant| 0.333", ""},
-      {"p63m_hex", "CELL 6 6 4 90 90 120;SPGR P 63/m;ATOM O1 O 0.21 0.35 0.25", "RHOMB_HEX", "P 63/M", "",
-       "x-y,x,z+1/2"},
       {"rm3c_reverse_axes", "CELL 4.7589 4.7589 12.991 90 90 120;SPGR R -3 c;ATOM Al1 Al 0 0 0.35216",
        "MATRIX -2/3 -1/3 1/3 1/3 -1/3 1/3 1/3 2/3 1/3", "R -3 C",
        "a' = -2/3 -1/3 1/3, b' = 1/3 -1/3 1/3, c' = 1/3 2/3 1/3, |determinant| 0.333", ""},

@@ -53,6 +53,17 @@ struct Oracle {
   std::map<std::string, std::vector<double>> distances;        // structure: every distinct one, 0.5 to 3 A
   std::map<std::string, std::pair<double, double>> density;    // "structure change": Z, g/cm3
   std::map<std::string, std::vector<std::pair<double, int>>> reflections;  // "structure change": d, multiplicity
+  // "structure change": |det M| of the matrices typed, and each reflection
+  // h' of the new cell with h = M^-1 h' of the old one ("-" where fractional)
+  std::map<std::string, std::pair<double, std::vector<std::pair<std::string, std::string>>>> fc;
+  std::map<std::string, int> order;  // "structure change": the group's order in the new cell
+  // structure: DIST's two labels and distance, ANG's third label and angle
+  // at the first ("" and nan for fewer atoms)
+  struct Geometry {
+    std::string a, b, c;
+    double d = 0, angle = std::nan("");
+  };
+  std::map<std::string, Geometry> geometry;
 };
 
 const Oracle& oracle() {
@@ -88,6 +99,29 @@ const Oracle& oracle() {
         auto& v = r.reflections[f[1] + " " + f[2]];
         double d = 0;
         for (int m = 0; w >> d >> m;) v.emplace_back(d, m);
+      } else if (f[0] == "order" && f.size() == 4) {
+        r.order[f[1] + " " + f[2]] = std::stoi(f[3]);
+      } else if (f[0] == "geometry") {
+        std::istringstream w(f[2]);
+        Oracle::Geometry g;
+        w >> g.a >> g.b >> g.d;
+        if (w >> g.c) w >> g.angle;
+        r.geometry[f[1]] = g;
+      } else if (f[0] == "fc" && f.size() == 4) {
+        std::vector<std::string> parts;
+        std::istringstream w(f[3]);
+        for (std::string x; std::getline(w, x, ';');) parts.push_back(x);
+        const std::size_t slash = parts[0].find('/');
+        const double det = slash == std::string::npos ? std::stod(parts[0])
+                                                      : std::stod(parts[0].substr(0, slash)) / std::stod(parts[0].substr(slash + 1));
+        auto& e = r.fc[f[1] + " " + f[2]];
+        e.first = det;
+        for (std::size_t k = 1; k < parts.size(); ++k) {
+          std::istringstream v(parts[k]);
+          std::string a, b, c, d, g, h;
+          v >> a >> b >> c >> d >> g >> h;
+          e.second.emplace_back(a + " " + b + " " + c, d == "-" ? "" : d + " " + g + " " + h);
+        }
       } else if (f[0] == "site" && f.size() == 4) {
         // element x y z occupancy U [U11 U22 U33 U12 U13 U23]
         std::istringstream w(f[3]);
@@ -397,20 +431,33 @@ struct Listings {
   std::vector<P1Site> orbits, images;
   std::vector<std::pair<double, double>> distances;  // value, the unit of its last digit
   std::vector<std::pair<double, int>> reflections;
+  std::vector<double> reflection_fc;  // GEN_HKL's |Fc| of each
   int operators = 0, invalid_operators = 0;
   bool hkl_by_operators = false;  // GEN_HKL refused a group of no number
+  int multiplicity = 0;            // SG_INFO's general multiplicity
+  double dist = std::nan(""), angle = std::nan("");  // DIST's and ANG's values
+  std::vector<double> fc;         // SF_HKL's |Fc|, one per SF_HKL (nan: none listed)
+  bool fc_by_operators = false;   // SF_HKL refused a group of no number
 };
 
 Listings listings_of(const std::string& screen) {
   Listings out;
   std::map<std::string, std::string> type_of;  // label: type
-  enum class In { none, orbit, apply, hkl, symop } in = In::none;
+  enum class In { none, orbit, apply, hkl, symop, sf } in = In::none;
+  std::vector<std::string> sf_hkl;  // the indices SF_HKL was given
   std::vector<std::pair<std::string, std::array<double, 3>>> orbit;
   bool orbit_done = false;
   for (const std::string& l : tessor_test::lines_of(screen)) {
     if (l.find("... TESSOR instruction:") != std::string::npos) {
       orbit_done = orbit_done || (in == In::orbit && !orbit.empty());
-      in = l.find("SITE_INFO") != std::string::npos      ? In::orbit
+      if (l.find("SF_HKL") != std::string::npos) {
+        out.fc.push_back(std::nan(""));
+        std::istringstream w(l.substr(l.find("SF_HKL") + 6));
+        sf_hkl.clear();
+        for (std::string x; w >> x;) sf_hkl.push_back(x);
+      }
+      in = l.find("SF_HKL") != std::string::npos         ? In::sf
+           : l.find("SITE_INFO") != std::string::npos    ? In::orbit
            : l.find("APPLY_OP") != std::string::npos     ? In::apply
            : l.find("GEN_HKL") != std::string::npos      ? In::hkl
            : l.find("WRITE_SYM_OP") != std::string::npos ? In::symop
@@ -463,8 +510,29 @@ Listings listings_of(const std::string& screen) {
         if (*end != '\0' || x.empty()) break;
         v.push_back(d);
       }
-      if (v.size() >= 8 && words.size() >= 8) out.reflections.emplace_back(v[7], static_cast<int>(v[4]));
+      if (v.size() >= 8 && words.size() >= 8) {
+        out.reflections.emplace_back(v[7], static_cast<int>(v[4]));
+        out.reflection_fc.push_back(v.size() >= 9 ? v[8] : std::nan(""));
+      }
     }
+    if (in == In::sf) {
+      if (l.find("known by its operators") != std::string::npos) out.fc_by_operators = true;
+      if (l.find(") is absent in the current space group") != std::string::npos) out.fc.back() = 0.0;
+      // "n   h k l   mult   2theta   sin/lambda   d   |Fc| ...", a row for
+      // every reflection SF_HKL was given so far: the one of these indices.
+      if (words.size() >= 9 && sf_hkl.size() == 3 && words[1] == sf_hkl[0] && words[2] == sf_hkl[1] &&
+          words[3] == sf_hkl[2]) {
+        char* end = nullptr;
+        const double f = std::strtod(words[8].c_str(), &end);
+        if (*end == '\0') out.fc.back() = f;
+      }
+    }
+    if (l.find("=>    General multiplicity:") != std::string::npos)
+      out.multiplicity = std::atoi(l.c_str() + l.find(':') + 1);
+    if (l.find(". d(") != std::string::npos && l.find(") =") != std::string::npos)
+      out.dist = std::strtod(l.c_str() + l.find(") =") + 3, nullptr);
+    if (l.find(" deg.") != std::string::npos && l.find(" - ") != std::string::npos && l.find(" =") != std::string::npos)
+      out.angle = std::strtod(l.c_str() + l.rfind(" =") + 2, nullptr);
     if (in == In::symop && l.find(". SYMM #") != std::string::npos) {
       ++out.operators;
       if (l.find("No valid symmetry operation") != std::string::npos) ++out.invalid_operators;
@@ -547,12 +615,15 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       SCOPED_TRACE(key + ": " + typed);
       const auto plain = tessor_test::run_tessor({";" + read + ";" + typed + ";CREATE_CIF FILE=P.CIF;"});
       if (!fs::exists("P.CIF")) {
-        // A cell no larger than the old one, of axes that are lattice
-        // vectors, holds the crystal unless the group's rotations are no
-        // integral matrices on them (a cell of part of a centred lattice).
-        EXPECT_TRUE(o.another.count(key) || !no_larger_cell.count(change) ||
-                    refusal_of(plain.screen, "CIF").find(" has no integral operators on the new axes ") !=
-                        std::string::npos)
+        // A cell of axes that are lattice vectors holds the crystal: a
+        // larger one always (its group built from the old operators and
+        // the added lattice points, else filled in P 1), one no larger
+        // unless the group's rotations are no integral matrices on it (a
+        // cell of part of a centred lattice).
+        EXPECT_TRUE(o.another.count(key) ||
+                    (no_larger_cell.count(change) &&
+                     refusal_of(plain.screen, "CIF").find(" has no integral operators on the new axes ") !=
+                         std::string::npos))
             << "refused: " << refusal_of(plain.screen, "CIF");
         // A refusal: the listing keywords give no group, and no writer writes.
         const std::string why = refusal_of(plain.screen, "CIF");
@@ -591,6 +662,63 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       EXPECT_EQ(got.invalid_operators, 0) << "WRITE_SYM_OP";
       EXPECT_EQ(distance_difference(got.distances, o.distances.at(structure), 1.5e-3), "") << "CONN";
       ++tally["held: Z, density, SITE_INFO ALL, APPLY_OP, WRITE_SYM_OP, CONN"];
+      // SG_INFO: the group of the new cell, of cctbx's order (P 1 for a
+      // larger cell filled, which no group follows); DIST and ANG: the same
+      // atoms (a filled cell's own copies, label_1) at the same distance
+      // and angle.
+      {
+        const bool filled = r.screen.find(") is filled with every image of the atoms at the ") != std::string::npos;
+        // (SUPERCELL's copies of the first of each orbit: label_1_1)
+        const bool supercell = typed.find("SUPERCELL") != std::string::npos;
+        const Oracle::Geometry& g = o.geometry.count(structure) ? o.geometry.at(structure) : Oracle::Geometry{};
+        const std::string s = supercell ? "_1_1" : filled ? "_1" : "";
+        std::string more = "SG_INFO;";
+        if (!g.a.empty()) more += "DIST " + g.a + s + " " + g.b + s + ";";
+        const auto r2 = tessor_test::run_tessor({";" + read + ";" + typed + ";" + more});
+        const Listings l2 = listings_of(r2.screen);
+        if (o.order.count(key) && !filled) {
+          EXPECT_EQ(l2.multiplicity, o.order.at(key)) << "SG_INFO\n" << r2.screen;
+          ++tally["SG_INFO: the order of the group of the new cell"];
+        } else if (filled) {
+          EXPECT_EQ(l2.multiplicity, 1) << "SG_INFO of a cell filled in P 1";
+          ++tally["SG_INFO: P 1 of a larger cell filled"];
+        }
+        if (!g.a.empty()) {
+          EXPECT_NEAR(l2.dist, g.d, 2.0e-3) << "DIST\n" << r2.screen;
+          ++tally["DIST: the same atoms' distance"];
+        }
+        if (!g.c.empty()) {
+          const auto r3 = tessor_test::run_tessor({";" + read + ";" + typed + ";ANG " + g.b + s + " " + g.a + s + " " + g.c + s + ";"});
+          EXPECT_NEAR(listings_of(r3.screen).angle, g.angle, 0.02) << "ANG\n" << r3.screen;
+          ++tally["ANG: the same atoms' angle"];
+        }
+      }
+      // The structure factors: |Fc|(h') of the new cell is |det M| |Fc|(h)
+      // of the old one for h = M^-1 h', and 0 where h is fractional (the
+      // reflections of a larger cell between the old cell's).
+      if (o.fc.count(key)) [&] {
+        const auto& [det, hkl] = o.fc.at(key);
+        std::string old_sf, new_sf;
+        for (const auto& [hn, ho] : hkl) {
+          new_sf += "SF_HKL " + hn + ";";
+          if (!ho.empty()) old_sf += "SF_HKL " + ho + ";";
+        }
+        const auto after = tessor_test::run_tessor({";" + read + ";" + typed + ";WAVE 1.5406;" + new_sf});
+        const Listings now = listings_of(after.screen);
+        if (now.fc_by_operators) {
+          ++tally["SF_HKL refused: a group known by its operators"];
+          return;
+        }
+        const Listings before = listings_of(tessor_test::run_tessor({";" + read + ";WAVE 1.5406;" + old_sf}).screen);
+        ASSERT_EQ(now.fc.size(), hkl.size()) << after.screen;
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < hkl.size(); ++i) {
+          SCOPED_TRACE("SF_HKL " + hkl[i].first + " (old " + hkl[i].second + ")");
+          const double want = hkl[i].second.empty() ? 0.0 : det * before.fc.at(k++);
+          EXPECT_NEAR(now.fc[i], want, 2.0e-3 * std::max(want, 1.0)) << "|Fc|";
+        }
+        ++tally["SF_HKL: |Fc| of the reflections turned"];
+      }();
       if (!o.reflections.count(key)) return;
       if (got.hkl_by_operators) {
         ++tally["GEN_HKL refused: a group known by its operators"];
@@ -598,6 +726,28 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       }
       EXPECT_EQ(reflection_difference(got.reflections, o.reflections.at(key)), "") << "GEN_HKL";
       ++tally["GEN_HKL the crystal's reflections"];
+      // Their |Fc|: those the calculator gives the crystal in its own cell
+      // (cctbx's change of basis keeps each reflection's d and multiplicity;
+      // of a Friedel pair either one is listed), each listed reflection one
+      // of the old cell's of its d, multiplicity and |Fc|.
+      const Listings old_cell = listings_of(
+          tessor_test::run_tessor({";" + read + ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT;"}).screen);
+      ASSERT_EQ(got.reflection_fc.size(), got.reflections.size());
+      ASSERT_EQ(old_cell.reflections.size(), got.reflections.size());
+      std::vector<bool> used(old_cell.reflections.size(), false);
+      for (std::size_t i = 0; i < got.reflections.size(); ++i) {
+        const auto [d, m] = got.reflections[i];
+        const double f = got.reflection_fc[i];
+        std::size_t k = 0;
+        while (k < used.size() &&
+               (used[k] || old_cell.reflections[k].second != m || std::fabs(old_cell.reflections[k].first - d) > 2.0e-4 ||
+                std::fabs(old_cell.reflection_fc[k] - f) > 2.0e-3 * std::max(f, 5.0)))
+          ++k;
+        EXPECT_LT(k, used.size()) << "GEN_HKL |Fc| " << f << " of d " << d << " and multiplicity " << m
+                                  << " is none of the crystal's in its own cell";
+        if (k < used.size()) used[k] = true;
+      }
+      ++tally["GEN_HKL |Fc| the crystal's"];
     }();
   for (const auto& [outcome, n] : tally) std::cout << "  " << outcome << ": " << n << "\n";
 }

@@ -257,9 +257,10 @@ TEST_F(Transf, UserMatrixByNumberOrNameInAnyCase) {
 
 // ---------------------------------------------------------------- sequence
 
-// The group is sought in the new cell all the same: P 4 in a C-centred
-// cell no table holds, it is kept as it was, and said so.
-TEST_F(Transf, DeterminantTwoTransformsCellAndReflectionsButNotAtomsNorGroup) {
+// A larger cell whose axes the group's rotations keep: P 4 in the
+// C-centred cell no table holds is the group of its rewritten operators and
+// the added lattice point, held by them, and the atoms follow the cell.
+TEST_F(Transf, DeterminantTwoTransformsCellReflectionsAtomsAndGroup) {
   kw("CELL 5 5 7 90 90 90");
   kw("SPGR P 4");
   kw("ATOM C1 C 0.1 0.2 0.3");
@@ -274,12 +275,15 @@ TEST_F(Transf, DeterminantTwoTransformsCellAndReflectionsButNotAtomsNorGroup) {
   EXPECT_NE(out.find("  h1 k1 l1 :   1.00  0.00  0.00            h2 k2 l2 :   1.00 -1.00  0.00"), std::string::npos)
       << out;
   EXPECT_NE(out.find("  h1 k1 l1 :   0.00  1.00  2.00            h2 k2 l2 :   1.00  1.00  2.00"), std::string::npos);
-  EXPECT_EQ(out.find("New atomic coordinates"), std::string::npos);
-  EXPECT_NE(out.find("  !! |determinant| 2.000 not 1: the space group P 4 is kept as it was in the old cell"),
+  EXPECT_NE(out.find("New atomic coordinates"), std::string::npos);
+  EXPECT_EQ(out.find("is kept as it was in the old cell"), std::string::npos) << out;
+  EXPECT_NE(out.find("  > New Space group: the operators above, which no symbol of the tables names in this setting"),
             std::string::npos)
       << out;
-  EXPECT_EQ(SPG.Number, 75);
-  EXPECT_FLOAT_EQ(atom_coord[1][0], 0.1f);
+  EXPECT_EQ(SPG.Multiplicity, 8);
+  // x' = (x + y)/2, y' = (y - x)/2.
+  EXPECT_NEAR(atom_coord[1][0], 0.15f, 1e-5f);
+  EXPECT_NEAR(atom_coord[1][1], 0.05f, 1e-5f);
 }
 
 TEST_F(Transf, AtomsFollowTheTransposedInverse) {
