@@ -1,17 +1,26 @@
 #include "kit_core.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <tuple>
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
+#include "brtl_threads.h"
 #include "brtl_windowed_run.h"
 #include "draw.h"
 #include "draw_qt.h"
@@ -30,6 +39,62 @@ void test_message_handler(QtMsgType type, const QMessageLogContext& ctx, const Q
   if (g_previous_handler) g_previous_handler(type, ctx, msg);
 }
 
+// The end of a program that cannot have the threads that draw its windows,
+// before any is open: its message on standard error and status 1.  Nothing
+// of Qt is taken down (the pool would wait at exit for a thread that never
+// started).
+[[noreturn]] void end_without_drawing_threads(int had, int wanted) {
+  std::string limit;
+  rlimit as{};
+  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
+    limit = " (the address space is limited to " + std::to_string(as.rlim_cur >> 10) + " KB, \"ulimit -v\")";
+  std::fprintf(stderr,
+               "%s: not enough memory to start the threads that draw its windows: %d of %d could be had%s; the "
+               "program cannot start.\n",
+               program_invocation_short_name, had, wanted, limit.c_str());
+  std::fflush(stderr);
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+// Qt's raster engine shares the lines of a large fill (and its image
+// conversions their rows) among the threads of the global pool and waits
+// for every share.  A pool thread that cannot be created (under "ulimit
+// -v" each thread needs its stack, and the first block it takes an
+// allocator arena of 64 MB) never runs its share: the drawing waited for it
+// forever, and so did the pool at exit.  So the pool's threads are all
+// started here, before any window is drawn, and kept for the run: none is
+// created later, when the program's data may have taken the memory.  Under
+// a limit of the address space the pool has a single thread (the shares
+// are drawn in turn, as one thread draws them), and that thread must leave
+// room for another; where none can be had the program ends with its
+// message.
+void start_drawing_threads() {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setExpiryTimeout(-1);
+  rlimit as{};
+  const bool limited = getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY;
+  const int wanted = limited ? 1 : std::max(pool->maxThreadCount(), 1);
+  const int can = brtl::threads_that_start(limited ? 2 : wanted);
+  const int n = limited ? can - 1 : can;
+  if (n < 1) end_without_drawing_threads(0, wanted);
+  pool->setMaxThreadCount(n);
+  // n tasks that wait for each other: each holds a thread of its own until
+  // all have started.
+  struct Meeting {
+    QSemaphore arrived, go;
+  };
+  const auto meet = std::make_shared<Meeting>();
+  for (int k = 0; k < n; ++k)
+    pool->start([meet] {
+      meet->arrived.release();
+      meet->go.acquire();
+    });
+  const bool all = meet->arrived.tryAcquire(n, 60000);
+  if (!all) end_without_drawing_threads(meet->arrived.available(), n);
+  meet->go.release(n);
+}
+
 }  // namespace
 
 State& state() {
@@ -44,6 +109,7 @@ void ensure_started() {
   static char name[] = "brtl";
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
+  start_drawing_threads();
   draw::qt::restore_c_locale();
   app->setQuitOnLastWindowClosed(false);
   // Tests run offscreen; a test that must see what a real display draws

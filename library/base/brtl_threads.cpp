@@ -3,8 +3,14 @@
 #include <omp.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "brtl_env.h"
 
@@ -99,6 +105,51 @@ placed_thread::~placed_thread() {
   std::memcpy(&allowed, saved_, sizeof(cpu_set_t));
   sched_setaffinity(0, sizeof(cpu_set_t), &allowed);
 #endif
+}
+
+int threads_that_start(int most) {
+  if (most <= 0) return 0;
+  std::mutex m;
+  std::condition_variable cv;
+  bool go = false;
+  std::size_t ran = 0;  // threads that ran
+  int arrived = 0;      // and had their heap block
+  std::vector<std::thread> started;
+  try {
+    started.reserve(static_cast<std::size_t>(most));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  for (int k = 0; k < most; ++k) {
+    try {
+      started.emplace_back([&] {
+        // A block of the thread's own arena, kept until all have arrived:
+        // a thread whose arena cannot be had is counted out.
+        void* block = std::malloc(64);
+        std::unique_lock<std::mutex> lock(m);
+        ++ran;
+        if (block) ++arrived;
+        cv.notify_all();
+        cv.wait(lock, [&] { return go; });
+        lock.unlock();
+        std::free(block);
+      });
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
+  int count = 0;
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return ran == started.size(); });
+    count = arrived;
+    go = true;
+  }
+  cv.notify_all();
+  for (std::thread& t : started) t.join();
+  return count;
 }
 
 }  // namespace brtl

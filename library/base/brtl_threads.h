@@ -171,6 +171,18 @@ class region_end {
   alignas(128) std::atomic<int> arrived_{0};
 };
 
+// How many of `most` threads can be had at once: that many are started
+// together with the default attributes (the stack the system gives a new
+// thread), each takes a heap block (a thread's first block gives it an
+// allocator arena, some tens of megabytes of address space) and waits for
+// the others, then all end.  Under an address space limited by "ulimit -v"
+// a thread that cannot have its stack or its arena is not started: the
+// count is less than `most`, 0 where not even one can be had.  A caller
+// whose work is shared among threads that must all start (a pool whose
+// tasks are waited for) sizes them by it before the memory is taken by its
+// data.
+int threads_that_start(int most);
+
 // Whether the user chose where the threads run (OMP_PROC_BIND, OMP_PLACES
 // or GOMP_CPU_AFFINITY defined, through brtl::env).
 bool user_places_threads();

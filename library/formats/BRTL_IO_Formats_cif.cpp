@@ -675,8 +675,9 @@ std::vector<std::string> operators_of(const Block& b) {
 }
 
 // The refusal of the first listed operator that the symmetry reader does
-// not read (a translation that is no finite number of reasonable size,
-// "z+nan", "z+1e30"), with its line (as the refusal of a cut loop: the same
+// not read as an operator of a group (a translation that is no finite
+// number of reasonable size, "z+nan", "z+1e30", or one off the twelfths the
+// groups are built in, "z+1/5"), with its line (as the refusal of a cut loop: the same
 // whether the lines were read from a named file or handed over); empty
 // when all of them read.
 std::string unreadable_operator(const Block& b) {
@@ -685,7 +686,7 @@ std::string unreadable_operator(const Block& b) {
     const std::string o(brtl::trim(v.text()));
     Mat3i rot{};
     Vec3f tr{};
-    CS::read_xsym(o, 1, rot, &tr);
+    CS::read_group_operator(o, rot, tr);
     if (!CS::err_symm) return {};
     const std::string why(brtl::trim(CS::err_symm_mess.view()));
     CS::init_err_symm();

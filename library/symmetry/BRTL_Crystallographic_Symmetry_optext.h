@@ -41,6 +41,23 @@ bool crystallographic_rotation(const Mat3i& rot);
 // group); two rotations of finite order may have a product of infinite order.
 bool crystallographic_point_group(std::span<const Mat3i> rots);
 
+// True when t is within 1e-3 of a multiple of 1/12: a translation the group
+// builders hold exactly (they close operators in twelfths), which takes
+// every multiple of 1/2, 1/3, 1/4 and 1/6 and the origins moved by twelfths
+// that the Hall symbols and the setting changes write.  A fifth is none
+// (rounded, z+1/5 would be taken as z+1/6: a lattice of six points that no
+// group of the given operators has).  Not finite: false.
+bool crystallographic_translation(float t);
+
+// Reads an operator text that a group is built from (a generator, an
+// operator of a full list, a file's operator loop): read_xsym, then each
+// component of its translation checked by crystallographic_translation,
+// one off the twelfths refused with " The operator '<text>' has a
+// translation along <axis> that is no multiple of 1/12..." (an inversion,
+// "-x+0.1,-y,-z", is kept by its centre, which may be any point: it is not
+// refused).  Clears and sets err_symm.
+void read_group_operator(std::string_view text, Mat3i& rot, Vec3f& tr);
+
 // Accepts a generator text when its rotation is an integer matrix of
 // determinant +1 or -1 and of finite order (crystallographic_rotation), and
 // its translation is readable (read_xsym); `symbol`, when given, receives

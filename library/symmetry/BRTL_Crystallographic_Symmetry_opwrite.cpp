@@ -143,6 +143,31 @@ bool crystallographic_point_group(std::span<const Mat3i> rots) {
   return true;
 }
 
+bool crystallographic_translation(float t) {
+  if (!std::isfinite(t)) return false;
+  const double twelfths = 12.0 * static_cast<double>(t);
+  return std::fabs(twelfths - std::round(twelfths)) <= 12.0e-3;
+}
+
+void read_group_operator(std::string_view text, Mat3i& rot, Vec3f& tr) {
+  read_xsym(text, 1, rot, &tr);
+  if (err_symm) return;
+  // The builders close operators in twelfths: a translation off them would
+  // be rounded into another operator.  An inversion is kept by its centre,
+  // which may be any point.
+  const Mat3i inversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  if (rot == inversion) return;
+  for (std::size_t a = 0; a < 3; ++a)
+    if (!crystallographic_translation(tr[a])) {
+      brtl::set_error(err_symm, err_symm_mess,
+                      " The operator '" + std::string(brtl::trim(text)) + "' has a translation along " +
+                          std::string(1, "xyz"[a]) +
+                          " that is no multiple of 1/12: the operators of a group are built in twelfths (its screws"
+                          " and glides are multiples of 1/2, 1/3, 1/4 or 1/6)");
+      return;
+    }
+}
+
 void check_generator(std::string_view generator, bool& ok, std::string* symbol) {
   init_err_symm();
   ok = false;

@@ -631,11 +631,35 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       if (!ok) return;
     }
     // A generator that does not read (a translation "z+nan", "z+1e30") is
-    // refused with the reader's message, not taken with a translation of 0.
+    // refused with the reader's message, not taken with a translation of 0;
+    // so is one whose translation is off the twelfths the closure works in
+    // ("z+1/5" would close as z+1/6).  (A fixed list, above, keeps its
+    // translations as given: nothing is closed or rounded there.)
     for (int j = 0; j < ng; ++j) {
-      read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
-                &work_tr[static_cast<std::size_t>(j)]);
+      read_group_operator((*Gen)[static_cast<std::size_t>(j)], work_rot[static_cast<std::size_t>(j)],
+                          work_tr[static_cast<std::size_t>(j)]);
       if (err_symm) return;
+    }
+    // An inversion is kept by its centre, which may be any point, where it
+    // is the only rotation among the generators (a centre moved by the
+    // similarity transformation); beside another rotation its products are
+    // closed in twelfths too, and its translation must be one of them.
+    const Mat3i inversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    int rotations = 0;
+    for (int j = 0; j < ng; ++j) {
+      const Mat3i& r = work_rot[static_cast<std::size_t>(j)];
+      rotations += r != Mat3i{} && r != identity_rot;
+    }
+    for (int j = 0; j < ng && rotations > 1; ++j) {
+      if (work_rot[static_cast<std::size_t>(j)] != inversion) continue;
+      for (std::size_t k = 0; k < 3; ++k)
+        if (!crystallographic_translation(work_tr[static_cast<std::size_t>(j)][k])) {
+          fail(" The operator '" + std::string(brtl::trim((*Gen)[static_cast<std::size_t>(j)])) +
+               "' has a translation along " + std::string(1, "xyz"[k]) +
+               " that is no multiple of 1/12: the operators of a group are built in twelfths (its screws and"
+               " glides are multiples of 1/2, 1/3, 1/4 or 1/6)");
+          return;
+        }
     }
     n = ng;
     get_so_from_gener(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, ltext);

@@ -1196,7 +1196,9 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
       // the group without a word (P 21/n became P -1).
       brtl::Mat3i rot{};
       brtl::Vec3f tr{};
-      BRTL_Crystallographic_Symmetry::read_xsym(parts[0] + "," + parts[1] + "," + parts[2], 1, rot, &tr);
+      // (one whose translation is off the twelfths a group is built in,
+      // "Z+1/5", is refused as the group's builder refuses it, with its line)
+      BRTL_Crystallographic_Symmetry::read_group_operator(parts[0] + "," + parts[1] + "," + parts[2], rot, tr);
       if (BRTL_Crystallographic_Symmetry::err_symm) {
         const std::string why(brtl::trim(BRTL_Crystallographic_Symmetry::err_symm_mess.view()));
         BRTL_Crystallographic_Symmetry::init_err_symm();

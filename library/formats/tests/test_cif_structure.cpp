@@ -224,6 +224,33 @@ TEST(CifStructure, GroupsFromSymbolsAndOperators) {
   EXPECT_NE(msg().find(", _symmetry_equiv_pos_as_xyz: Invalid translation... x0/0 in operator string"), std::string::npos)
       << msg();
   EXPECT_EQ(msg().rfind(" => line ", 0), 0u) << msg();
+  // An operator whose translation is off the twelfths the groups are built
+  // in was rounded onto them ("x,y,z+1/5" as z+1/6, a group of six
+  // operators): refused with its line, whichever loop lists it.
+  struct OffTwelfths {
+    const char* tag;
+    std::vector<std::string> rows;
+    const char* refused;
+  };
+  for (const OffTwelfths& c :
+       {OffTwelfths{"_symmetry_equiv_pos_as_xyz", {"x,y,z", "x,y,z+1/5"}, "'x,y,z+1/5' has a translation along z"},
+        OffTwelfths{"_space_group_symop_operation_xyz", {"'x, y, z'", "'-x, -y, -z'", "'x+2/5, y, z'"},
+                    "'x+2/5, y, z' has a translation along x"},
+        OffTwelfths{"_symmetry_equiv_pos_as_xyz", {"x,y,z", "-x,-y+0.1,z"}, "'-x,-y+0.1,z' has a translation along y"}}) {
+    SCOPED_TRACE(c.refused);
+    std::vector<std::string> lines{"loop_", c.tag};
+    lines.insert(lines.end(), c.rows.begin(), c.rows.end());
+    for (const char* l : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                          "_atom_site_fract_z", "C1 0.1 0.2 0.3"})
+      lines.push_back(l);
+    r = read_cif(block(lines));
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(r.spg.Multiplicity, 0);
+    EXPECT_NE(msg().find(", " + std::string(c.tag) + ": The operator " + c.refused + " that is no multiple of 1/12"),
+              std::string::npos)
+        << msg();
+    EXPECT_EQ(msg().rfind(" => line ", 0), 0u) << msg();
+  }
   // One operator of a full list altered: the list is no group, and its
   // closure (384 operators for F m 3 m's 192) was taken as the group.
   std::vector<std::string> nacl;

@@ -19,6 +19,7 @@
 #include "BRTL_Crystallographic_Symmetry_nonconv.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Crystallographic_Symmetry_similarity.h"
+#include "BRTL_Symmetry_Tables.h"
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_Math_3D_eigen.h"
 #include "brtl_numeric.h"
@@ -125,6 +126,71 @@ TEST(HostileOperators, NonFiniteAndHugeTranslationsAreRefused) {
   EXPECT_TRUE(err_symm);
   EXPECT_EQ(err_symm_mess.tstr(), " A generator has a translation out of range");
   EXPECT_EQ(n, 2);
+}
+
+// The builders close operators in twelfths: a translation off them was
+// rounded onto them, and "x,y,z+1/5" came out as a group of six operators
+// (z+1/6).  Each such text is refused on the generator road, named with
+// its axis; a translation in twelfths, as decimals a file writes, or
+// beyond the cell, is taken, and so is an inversion at any centre where it
+// is the only rotation (it is kept by its centre), but not beside another.
+TEST(HostileOperators, TranslationsOffTheTwelfthsAreRefused) {
+  struct Case {
+    std::vector<const char*> ops;
+    const char* bad;  // the operator refused
+    char axis;
+  };
+  const std::vector<Case> cases{
+      {{"x,y,z+1/5"}, "x,y,z+1/5", 'z'},
+      {{"-x,-y,z", "x+2/5,y,z"}, "x+2/5,y,z", 'x'},
+      {{"-x,-y,z+1/2", "-y,x,z+1/8"}, "-y,x,z+1/8", 'z'},
+      {{"x,-y+1/7,z"}, "x,-y+1/7,z", 'y'},
+      {{"-x+0.1,-y,z"}, "-x+0.1,-y,z", 'x'},
+      {{"-x,-y,-z", "x+1/2,y+1/2,z", "x,y+0.33,z+1/2"}, "x,y+0.33,z+1/2", 'y'},
+      {{"y,z,x", "x,y,z-6/5"}, "x,y,z-6/5", 'z'},
+      {{"-x,-y,z", "-x+0.1,-y+0.3,-z+1/7"}, "-x+0.1,-y+0.3,-z+1/7", 'x'},
+      {{"-x,-y,-z", "-x+0.1,-y,-z"}, "-x+0.1,-y,-z", 'x'},
+  };
+  for (const Case& c : cases) {
+      SCOPED_TRACE(c.bad);
+      SPACE_GROUP_TYPE g;
+      const auto ops = padded(c.ops);
+      Set_SpaceGroup(" ", g, ops, static_cast<int>(ops.size()), "GEN");
+      ASSERT_TRUE(err_symm) << g.Multiplicity;
+      EXPECT_EQ(err_symm_mess.tstr(), " The operator '" + std::string(c.bad) + "' has a translation along " +
+                                          std::string(1, c.axis) +
+                                          " that is no multiple of 1/12: the operators of a group are built in"
+                                          " twelfths (its screws and glides are multiples of 1/2, 1/3, 1/4 or 1/6)");
+    }
+  struct Good {
+    std::vector<const char*> ops;
+    int multiplicity;
+  };
+  for (const Good& c : {Good{{"-x+1/12,-y,-z"}, 2}, Good{{"x,y,z+1/6"}, 6}, Good{{"-y,x-y,z+0.3333"}, 3},
+                        Good{{"-x,-y,z+5/2", "x+7/4,y+1/4,-z"}, 8}, Good{{"-x+0.25,-y+0.75,-z"}, 2},
+                        Good{{"-x+0.1,-y,-z"}, 2}, Good{{"x,y,z", "-x+0.1,-y+0.3,-z+1/7"}, 2}}) {
+    SCOPED_TRACE(c.ops.back());
+    SPACE_GROUP_TYPE g;
+    const auto ops = padded(c.ops);
+    Set_SpaceGroup(" ", g, ops, static_cast<int>(ops.size()), "GEN");
+    EXPECT_FALSE(err_symm) << err_symm_mess.tstr();
+    EXPECT_EQ(g.Multiplicity, c.multiplicity);
+  }
+  // Every operator of every setting of the table, in every origin of it,
+  // is taken: each group's full list built again on the generator road.
+  namespace T = BRTL_Symmetry_Tables;
+  for (const auto& e : T::Spgr_Info) {
+    const std::string symbol = e.Symbol_HM.tstr();
+    SPACE_GROUP_TYPE sg;
+    Set_SpaceGroup(symbol, sg);
+    if (err_symm) continue;
+    std::vector<std::string> ops;
+    for (int k = 0; k < sg.Multiplicity; ++k) ops.push_back(brtl::pad(sg.SymopSymb[static_cast<std::size_t>(k)].tstr(), 50));
+    SPACE_GROUP_TYPE back;
+    Set_SpaceGroup(" ", back, ops, static_cast<int>(ops.size()), "GEN");
+    EXPECT_FALSE(err_symm) << symbol << ": " << err_symm_mess.tstr();
+    EXPECT_EQ(back.Multiplicity, sg.Multiplicity) << symbol;
+  }
 }
 
 // A rotation coefficient over a zero denominator, or one no rotation

@@ -1060,6 +1060,33 @@ TEST_F(CifWrite, NoWriterWritesACrystalWhoseGeneratorsMakeNoGroup) {
   }
 }
 
+// A generator whose translation is off the twelfths the groups are built
+// in was rounded onto them: "GENR x,y,z+1/5" made a group of six
+// operators (z+1/6) and the crystal went out in it.  Each is refused with
+// the operator and its axis named, and no writer writes the crystal.
+TEST_F(CifWrite, GeneratorsWithATranslationOffTheTwelfthsMakeNoGroup) {
+  struct Case {
+    const char* lines;
+    const char* refused;
+  };
+  // (the calculator reads its lines in capitals)
+  for (const Case& c : {Case{"GENR x,y,z+1/5;", "'X,Y,Z+1/5' has a translation along z"},
+                        Case{"GENR -x,-y,z;GENR x+2/5,y,z;", "'X+2/5,Y,Z' has a translation along x"},
+                        Case{"GENR -y,x,z+1/8;", "'-Y,X,Z+1/8' has a translation along z"},
+                        Case{"GENR -x,-y,-z;GENR x,-y+0.1,z;", "'X,-Y+0.1,Z' has a translation along y"}}) {
+    SCOPED_TRACE(c.lines);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    const auto r = tessor_test::run_tessor(
+        {";CELL 5 6 7 90 100 90;" + std::string(c.lines) + "ATOM Fe1 Fe 0.1 0.2 0.3;CREATE_CIF;"});
+    EXPECT_NE(r.screen.find("The group of the GENR lines is not known (The operator " + std::string(c.refused) +
+                            " that is no multiple of 1/12"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find("CREATE_CIF can not be performed"), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists("tessor_.cif"));
+  }
+}
+
 // CREATE_CIF's names and its report: nothing known gives tessor_.cif with
 // the three messages; a SHELX file named on the command line with create_CIF
 // set gives <stem>_ins.CIF naming its input.

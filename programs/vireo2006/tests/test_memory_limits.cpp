@@ -107,7 +107,7 @@ class MemoryLimits : public ::testing::Test {
 TEST_F(MemoryLimits, ACommandLineOpenAndItsDrawingNeverAbort) {
   const BigPattern p("p7.xy", 10000000);
   int boxed = 0;
-  for (rlim_t kb : {1000000, 1150000, 1300000, 1350000, 1400000, 1600000}) {
+  for (rlim_t kb : {500000, 600000, 700000, 800000, 900000, 1000000, 1150000, 1300000}) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kb));
     const LimitedRun r = run_within({p.name}, {"answer OK"}, kb);
     EXPECT_EQ(r.status, 0) << r.out << r.boxes;
@@ -118,14 +118,33 @@ TEST_F(MemoryLimits, ACommandLineOpenAndItsDrawingNeverAbort) {
   EXPECT_GT(boxed, 0);
 }
 
+// Under a limit the kit's drawing threads are short of: a thread of Qt's
+// pool that could not be created ("QThread::start: Thread creation error")
+// never drew its share of a fill, and the program waited for it for ever,
+// with a pattern opened from the command line or without one (the window's
+// tool bar is such a fill), or was killed by a later allocation that the
+// threads' allocator arenas had left no room for.  At every limit the
+// program starts and ends as the user ends it.
+TEST_F(MemoryLimits, UnderALimitTheProgramStartsWithItsDrawingThreads) {
+  const BigPattern p("small.xy", 2000);
+  const brtl_test::RunTimeLimit limit(30);
+  for (rlim_t kb : {700000, 650000, 625000, 600000, 550000, 500000, 400000, 300000, 250000})
+    for (bool with_file : {true, false}) {
+      SCOPED_TRACE("ulimit -v " + std::to_string(kb) + (with_file ? " with a pattern" : ""));
+      const LimitedRun r = run_within(with_file ? std::vector<std::string>{p.name} : std::vector<std::string>{},
+                                      {"answer OK"}, kb);
+      EXPECT_EQ(r.status, 0) << r.out << r.boxes;
+      EXPECT_EQ(r.out.find("Thread creation error"), std::string::npos) << r.out;
+    }
+}
+
 // File > Open of a pattern of 10^6 points, then its drawing: at the
 // limits where the open has its memory and the drawing after it has not,
 // the run aborted.
 TEST_F(MemoryLimits, TheDrawingAfterAnOpenNeverAborts) {
   const BigPattern p("p6.xy", 1000000);
   int boxed = 0;
-  // (below some 700,000 KB the kit itself cannot start its threads)
-  for (rlim_t kb : {730000, 760000, 800000, 900000}) {
+  for (rlim_t kb : {240000, 250000, 270000, 300000, 400000, 600000}) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kb));
     const LimitedRun r = run_within({}, {"answer OK", "command 40014", "answer file " + p.name}, kb);
     EXPECT_EQ(r.status, 0) << r.out << r.boxes;
