@@ -77,7 +77,7 @@ const std::string udf = "SampleIdent,s,/\nLabdaAlpha1,1.5406,/\nDataAngleRange,1
                         lines_of(20, 8, [](int i) { return printed(i % 8 == 7 || i == 19 ? "%8d" : "%8d,", count_of(i)); });
 std::string snowy(int mode) {
   return "FILE s1\nskipped\n3\nskipped\nscan mode : " + std::to_string(mode) + "\nskipped\nskipped\n0 0 0 0 1 0 2\n" +
-         lines_of(3, 1, [](int i) { return printed("%8d%8d       0       0%8d", 1000 + 10 * i, 500 + 10 * i) +
+         lines_of(3, 1, [](int i) { return printed("%8d%8d       0       0", 1000 + 10 * i, 500 + 10 * i) +
                                            printed("%8d", i == 2 ? 1548 : count_of(i)); });
 }
 const std::string qfw =
