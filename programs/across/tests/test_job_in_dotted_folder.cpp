@@ -436,6 +436,8 @@ struct TwoInputs {
   std::string typed;
   std::string first_queue, second_queue;  // {run}: the run folder
   std::vector<std::string> first_made, second_made;
+  std::vector<std::string> env = {};  // beside the run's own (a front end's partner on PATH)
+  std::string first_said = "", second_said = "";  // a text of a windowed run's transcript: it found the outputs
 };
 
 void PrintTo(const TwoInputs& t, std::ostream* os) { *os << t.id; }
@@ -464,6 +466,14 @@ const TwoInputs two_inputs[] = {
     {"tessor", "programs/tessor/tessor", false, {{"s.100K.cif", rutile_cif}, {"s.150K.cif", rutile_cif}},
      {";READ_CIF s.100K.cif;CREATE_CEL;CREATE_INS;"}, {";READ_CIF s.150K.cif;CREATE_CEL;CREATE_INS;"}, "", "", "",
      {"s.100K_cif.CEL", "s.100K_CIF.INS"}, {"s.150K_cif.CEL", "s.150K_CIF.INS"}},
+    // Gavotte runs fennet on each job and opens the map and listing by
+    // fennet's names: the status bar names the job once its map is shown.
+    {"gavotte", "programs/gavotte/gavotte", true,
+     {{"NaCl_2.5GPa.inp", fennet_job}, {"NaCl_2.8GPa.inp", fennet_job}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
+     {"NaCl_2.5GPa.inp"}, {"NaCl_2.8GPa.inp"}, "", "answer OK\n", "answer OK\n",
+     {"NaCl_2.5GPa.fout", "NaCl_2.5GPa.bin", "NaCl_2.5GPa.pks"}, {"NaCl_2.8GPa.fout", "NaCl_2.8GPa.bin", "NaCl_2.8GPa.pks"},
+     {"PATH=" + std::string(BRTL_BUILD_ROOT) + "/bin:/usr/bin:/bin"}, "text=\"File: NaCl_2.5GPa.inp\"",
+     "text=\"File: NaCl_2.8GPa.inp\""},
 };
 
 class TwoInputsInOneFolder : public ::testing::TestWithParam<TwoInputs> {};
@@ -477,15 +487,19 @@ TEST_P(TwoInputsInOneFolder, KeepEachOthersOutputs) {
     return q;
   };
   const auto none = [](const std::string&, const fs::path&) { return false; };
-  const Outcome one = run_in(run, {t.exe, t.first, t.typed, t.windowed, in_run(t.first_queue)}, none);
+  const Outcome one = run_in(run, {t.exe, t.first, t.typed, t.windowed, in_run(t.first_queue), t.env}, none);
   ASSERT_EQ(one.status, 0) << one.texts.at("<screen>");
+  if (!t.first_said.empty())
+    EXPECT_NE(one.texts.at("<transcript>").find(t.first_said), std::string::npos) << one.texts.at("<transcript>");
   std::map<std::string, std::string> first;
   for (const std::string& f : t.first_made) {
     ASSERT_TRUE(fs::is_regular_file(run / f)) << f << "\n" << one.texts.at("<screen>");
     first[f] = brtl_test::read_file((run / f).string());
   }
-  const Outcome two = run_in(run, {t.exe, t.second, t.typed, t.windowed, in_run(t.second_queue)}, none);
+  const Outcome two = run_in(run, {t.exe, t.second, t.typed, t.windowed, in_run(t.second_queue), t.env}, none);
   ASSERT_EQ(two.status, 0) << two.texts.at("<screen>");
+  if (!t.second_said.empty())
+    EXPECT_NE(two.texts.at("<transcript>").find(t.second_said), std::string::npos) << two.texts.at("<transcript>");
   for (const std::string& f : t.second_made) EXPECT_TRUE(fs::is_regular_file(run / f)) << f;
   for (const auto& [f, text] : first) EXPECT_EQ(brtl_test::read_file((run / f).string()), text) << f;
 }
