@@ -84,6 +84,15 @@ struct Start {
   std::vector<std::string> runner = {};  // the program started by these first (setpriv and its arguments)
 };
 
+// A console program's start: its binary, arguments and typed input.
+inline Start console(const std::string& exe, std::vector<std::string> args, const std::string& typed) {
+  Start s;
+  s.exe = exe;
+  s.args = std::move(args);
+  s.typed = typed;
+  return s;
+}
+
 // Runs `s` in `folder` (made by fresh_run_folder, its inputs written):
 // typed input, queue, screen and transcript beside the folder.  A file of
 // the folder (its name relative to it) is kept in the outcome when

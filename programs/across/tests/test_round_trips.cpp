@@ -2715,6 +2715,23 @@ Atoms fixture_in_p1(const Fixture& fx) {
   return in_p1(fx.atoms, cif_operators(fx.files.at(0).second));
 }
 
+// A PCR file through the library's phase reader: its cell, group and atoms
+// (the reader's error pair tells a refusal).
+struct Library_Pcr {
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+};
+Library_Pcr library_pcr(const std::string& pcr) {
+  namespace io = BRTL_IO_Formats;
+  io::init_err_form();
+  io::FILE_LIST_TYPE lines;
+  io::File_To_Lines(pcr, lines);
+  Library_Pcr r;
+  io::Read_PCR_Structure(lines.line, lines.nlines, r.cell, r.spg, r.list);
+  return r;
+}
+
 // The calculator's PCR of a CIF (b_CIF.PCR, each occupancy written as the
 // chemical one times the site's multiplicity over the group's) read by the
 // library's PCR phase reader: its cell, and its atoms in P 1 (occupancies
@@ -2726,13 +2743,7 @@ void calculator_pcr_in_library(Found& f) {
   ASSERT_FALSE(pcr.empty());
   f.that(fs::path(pcr).extension() == ".PCR", "the calculator names its PCR " + pcr);
   namespace io = BRTL_IO_Formats;
-  io::init_err_form();
-  io::FILE_LIST_TYPE lines;
-  io::File_To_Lines(pcr, lines);
-  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
-  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
-  BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
-  io::Read_PCR_Structure(lines.line, lines.nlines, cell, spg, list);
+  const auto [cell, spg, list] = library_pcr(pcr);
   ASSERT_FALSE(io::err_form) << io::err_form_mess.tstr();
   static const char* cell_names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
   for (std::size_t k = 0; k < 6; ++k)
@@ -3532,13 +3543,7 @@ Atoms listed_after(Found& f, const std::string& keyword, const std::string& file
 // group, P 1 here) with their labels.
 Atoms library_pcr_atoms(const std::string& pcr) {
   namespace io = BRTL_IO_Formats;
-  io::init_err_form();
-  io::FILE_LIST_TYPE lines;
-  io::File_To_Lines(pcr, lines);
-  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
-  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
-  BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
-  io::Read_PCR_Structure(lines.line, lines.nlines, cell, spg, list);
+  const BRTL_Atom_TypeDef::ATOM_LIST_TYPE list = library_pcr(pcr).list;
   Atoms got;
   if (io::err_form) return got;
   for (int k = 0; k < list.Atom_Count && k < static_cast<int>(list.Atoms.size()); ++k) {

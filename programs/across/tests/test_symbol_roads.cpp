@@ -44,6 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace cs = BRTL_Crystallographic_Symmetry;
 using across_test::Start;
+using across_test::console;
 
 // The windowed programs' code runs in this test: their kit offscreen.
 [[maybe_unused]] const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -302,14 +303,6 @@ std::string program(const Start& s, const std::map<std::string, std::string>& in
   return run_shown(folder, s, shown);
 }
 
-// A console program's start: its binary, arguments and typed input.
-Start console(const std::string& exe, std::vector<std::string> args, const std::string& typed) {
-  Start s;
-  s.exe = exe;
-  s.args = std::move(args);
-  s.typed = typed;
-  return s;
-}
 
 std::string by_tessor_typed(const Row& row) {
   return program(console("bin/tessor", {}, "\nCELL " + row.cell + "\nSPGR " + row.spelling + "\nSG_INFO ALL\nEND\n"), {},

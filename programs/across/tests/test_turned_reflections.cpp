@@ -17,17 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using across_test::Start;
+using across_test::console;
 
 constexpr const char* end_line = "   0   0   0    0.00    0.00   0";
 constexpr const char* cut_word = "cut short";
 
-Start console(const std::string& exe, std::vector<std::string> args, const std::string& typed) {
-  Start s;
-  s.exe = exe;
-  s.args = std::move(args);
-  s.typed = typed;
-  return s;
-}
 
 // The run's screen, and the files of `folder` it leaves (all of them kept).
 across_test::Outcome run(const fs::path& folder, const Start& s) {

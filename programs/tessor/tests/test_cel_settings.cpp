@@ -41,6 +41,20 @@ struct Op {
   V3 t{};  // fractions
 };
 
+// An operator of the oracle's lines: its rotation's nine numbers and its
+// translation in 24ths.
+Op op_of_line(const std::string& l) {
+  std::istringstream w(l);
+  Op op;
+  for (auto& row : op.r)
+    for (double& v : row) w >> v;
+  for (double& v : op.t) {
+    w >> v;
+    v /= 24;
+  }
+  return op;
+}
+
 struct Setting {
   int number = 0;
   std::vector<Op> ops, defaults;
@@ -79,15 +93,7 @@ const std::map<std::string, Setting>& oracle() {
       } else if (l == "default") {
         defaults = true;
       } else if (cur) {
-        std::istringstream w(l);
-        Op op;
-        for (auto& row : op.r)
-          for (double& v : row) w >> v;
-        for (double& v : op.t) {
-          w >> v;
-          v /= 24;
-        }
-        (defaults ? cur->defaults : cur->ops).push_back(op);
+        (defaults ? cur->defaults : cur->ops).push_back(op_of_line(l));
       }
     }
     return t;
@@ -390,15 +396,7 @@ Readings readings_of(const std::string& text) {
       const std::size_t blank = l.find(' ', 5);
       r.items[l.substr(5, blank - 5)] = blank == std::string::npos ? std::string() : l.substr(blank + 1);
     } else if (l != "end" && !reader.empty()) {
-      std::istringstream w(l);
-      Op op;
-      for (auto& row : op.r)
-        for (double& v : row) w >> v;
-      for (double& v : op.t) {
-        w >> v;
-        v /= 24;
-      }
-      r.ops[reader].push_back(op);
+      r.ops[reader].push_back(op_of_line(l));
     }
   }
   return r;
