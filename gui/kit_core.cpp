@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -108,6 +109,13 @@ void ensure_started() {
   static int argc = 1;
   static char name[] = "brtl";
   static char* argv[] = {name, nullptr};
+  // Under a limit of the address space every thread takes its blocks from
+  // the one main heap.  Otherwise the allocator opens a further arena (64 MB
+  // of address space) for a thread that finds the heap's lock taken, more
+  // often the busier the machine is, and near the limit that arena decided
+  // between a program that starts and one that aborts drawing its tool bar.
+  rlimit as{};
+  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
   auto* app = new QApplication(argc, argv);
   start_drawing_threads();
   draw::qt::restore_c_locale();
