@@ -81,6 +81,11 @@ TwoThreads two_threads_on_one_processor(const std::vector<int>& allowed) {
   TwoThreads r;
   const cpu_set_t before = own_mask();
   omp_set_num_threads(2);
+  // The region starts on the first of them: a placement made where the
+  // starting thread was before (the second, say) kept that processor for
+  // it, and a thread the kernel had moved there moved on as well as the
+  // starting thread, once this moved it away.
+  allow({allowed[0]});
   brtl::team_placement places;
   r.active = places.active();
   std::atomic<int> ready{0};
