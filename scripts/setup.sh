@@ -7,7 +7,8 @@ pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-
       libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
       python3 python3-gemmi gemmi python3-cctbx fiu-utils locales
       ghostscript python3-pil python3-ezdxf qt6-svg-dev hp2xx
-      texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
+      texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils
+      openbox xdotool)
 # fonts-dejavu-core: the font the windows are drawn in (Qt's "Sans Serif");
 # every test draws and measures its texts in its six faces alone (the
 # fontconfig configuration cmake/brtl.cmake makes), whatever other fonts the
@@ -27,6 +28,8 @@ pkgs=(cmake ninja-build g++ libgomp1 clang lld libomp-dev libgtest-dev libgmock-
 # locale (decimal commas) with localedef, in folders of their own.
 # fiu-utils: the hostile-input sweep (tools/sweep) makes writes and closes
 # fail with a full disk through its preload (fiu-run), on the normal build.
+# openbox and xdotool: only the tests use them (the kit's windows under a
+# window manager's frames, and its own close pressed as keys).
 # The texlive packages and poppler-utils: the tests labelled "latex" make the
 # manual and the structural report into PDFs and read their text back.
 missing=()

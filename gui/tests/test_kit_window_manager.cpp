@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "brtl_system.h"
 #include "kit_fixture.h"
@@ -40,6 +42,18 @@ bool events_until(const std::function<bool()>& done, int ms) {
 }
 
 bool framed(const QWidget* w) { return w && w->frameGeometry().size() != w->geometry().size(); }
+
+// Runs xdotool with `args` (in a thread of its own, while the window
+// system's events are handled here); true where it ended with status 0.
+bool xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::future<brtl::sys::RunResult> run =
+      std::async(std::launch::async, [argv] { return brtl::sys::run_program(argv, "xdotool.out"); });
+  events_until([&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
+  const brtl::sys::RunResult r = run.get();
+  return r.started && r.exit_status == 0;
+}
 
 // Each test starts openbox on the display (its settings and cache in the
 // test's folder) and ends it; without an X display or openbox it is skipped.
@@ -136,9 +150,13 @@ TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
   for (const auto answer : {kit::test::Answer::Cancel, kit::test::Answer::No}) {
     kit::test::queue_answer(answer);
     const std::size_t asked = kit::test::box_texts().size();
-    const brtl::sys::StartResult x = brtl::sys::start_program({"xdotool", "windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
-    ASSERT_TRUE(x.started) << x.error;
-    ASSERT_TRUE(events_until([&] { return kit::test::box_texts().size() > asked; }, 5000))
+    // The key goes to the window that has the keyboard: the editor is made
+    // active, and the key pressed only once Qt has seen it become so (on a
+    // busy machine a key sent at once went to the window before it).
+    ASSERT_TRUE(xdotool({"windowactivate", id})) << "xdotool could not activate the editor";
+    ASSERT_TRUE(events_until([e] { return e->isActiveWindow(); }, 10000)) << "the editor never became active";
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+F4"})) << "xdotool could not press the keys";
+    ASSERT_TRUE(events_until([&] { return kit::test::box_texts().size() > asked; }, 10000))
         << "no question after openbox's close";
     events_until([] { return false; }, 300);
     EXPECT_EQ(kit::test::box_texts().back(), "Save the changes to t.txt?");
