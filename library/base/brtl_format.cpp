@@ -2384,6 +2384,11 @@ std::string free_field_kept(double v, int w, int d) {
                      ' ') +
          shortest;
 }
+std::string free_fields_kept(std::initializer_list<double> values, int w, int d) {
+  std::string s;
+  for (const double v : values) s += free_field_kept(v, w, d);
+  return s;
+}
 std::string whole_field(double v, int w, int d) { return widening_field(v, w, d, false); }
 std::string whole_field_i(long long v, int w) { return widening_field_i(v, w, false); }
 

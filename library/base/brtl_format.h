@@ -128,6 +128,10 @@ std::string free_field_i(long long v, int w);
 // decimals hold keeps the layout; one that d + 12 do not (1e-14) is
 // written in its shortest form that reads back.
 std::string free_field_kept(double v, int w, int d);
+// Values side by side, each written by free_field_kept(v, w, d): a cell's
+// edges and angles, which a thin cell (an angle of a tenth of a degree)
+// needs to more decimals than its layout's to keep its volume.
+std::string free_fields_kept(std::initializer_list<double> values, int w, int d);
 // Values side by side, each written by free_field(v, w, d): the layout of
 // w-wide fields where every value fits with a blank before it (a field
 // "1X,F8.4" is free_fields(..., 9, 4)).

@@ -1,9 +1,11 @@
 #include "BRTL_Crystal_Metrics_setting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
+#include "BRTL_Crystal_Metrics_functions.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
 
@@ -23,6 +25,41 @@ Vec3f mat_vec(const Mat3f& m, const Vec3f& v) {
 
 float dot(const Vec3f& u, const Vec3f& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
+using Rows = std::array<std::array<double, 3>, 3>;
+
+// The edges and angles of the cell whose axes are the rows of `w` over the
+// axes of the cell (len, ang), in double precision from the cell's own
+// parameters: an angle from the arc cosine of a single-precision metric
+// was lost to rounding near 0 or 180 degrees (a' = 2a + 1000b on a square
+// cell came out 0.1153 degrees for 0.1146, and its volume 0.7 % large).
+// Each angle is the arc tangent of the sine and the cosine of its pair.
+void cell_of_rows(const Vec3f& len, const Vec3f& ang, const Mat3f& w, Vec3f& len_new, Vec3f& ang_new) {
+  using BRTL_Math_General::atan2d_dp;
+  using BRTL_Math_General::cosd_dp;
+  using BRTL_Math_General::sind_dp;
+  // a along x, b in the xy plane; (cos beta cos gamma - cos alpha) and the
+  // radicand formed without cancellation.
+  const CellAngleTerms t = cell_angle_terms(ang);
+  const double sg = sind_dp(ang[2]);
+  const Rows axes{{{double(len[0]), 0.0, 0.0},
+                   {double(len[1]) * cosd_dp(ang[2]), double(len[1]) * sg, 0.0},
+                   {double(len[2]) * cosd_dp(ang[1]), -double(len[2]) * t.cos_products[0] / sg,
+                    double(len[2]) * std::sqrt(std::max(t.radicand, 0.0)) / sg}}};
+  Rows r{};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      for (int x = 0; x < 3; ++x) r[i][x] += double(w[i][k]) * axes[k][x];
+  const auto dotd = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  };
+  const auto angle = [&](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    const std::array<double, 3> c{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    return static_cast<float>(atan2d_dp(std::sqrt(dotd(c, c)), dotd(u, v)));
+  };
+  for (int i = 0; i < 3; ++i) len_new[i] = static_cast<float>(std::sqrt(dotd(r[i], r[i])));
+  ang_new = {angle(r[1], r[2]), angle(r[0], r[2]), angle(r[0], r[1])};
+}
+
 }  // namespace
 
 void change_setting_cell(const CRYSTAL_CELL_TYPE& cell, const Mat3f& mat, CRYSTAL_CELL_TYPE& celln,
@@ -34,24 +71,9 @@ void change_setting_cell(const CRYSTAL_CELL_TYPE& cell, const Mat3f& mat, CRYSTA
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) w[i][j] = mat[j][i];
   }
-  // G' = W GD W^T
-  Mat3f wg{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += w[i][k] * cell.GD[k][j];
-      wg[i][j] = s;
-    }
-  Mat3f g{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += wg[i][k] * w[j][k];
-      g[i][j] = s;
-    }
-  const Vec3f len{std::sqrt(g[0][0]), std::sqrt(g[1][1]), std::sqrt(g[2][2])};
-  const Vec3f ang{acosd_sp(g[1][2] / (len[1] * len[2])), acosd_sp(g[0][2] / (len[0] * len[2])),
-                  acosd_sp(g[0][1] / (len[0] * len[1]))};
+  // The rows of W are the new axes over the old ones (G' = W GD W^T).
+  Vec3f len{}, ang{};
+  cell_of_rows(cell.Cell, cell.Ang, w, len, ang);
   set_crystal_cell(len, ang, celln, "CA");
 }
 
@@ -72,12 +94,8 @@ void get_primitive_cell(std::string_view lat_type, const CRYSTAL_CELL_TYPE& cent
       tr = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
       return;
   }
-  const Vec3f a = mat_vec(centred_cell.Cr_Orth_cel, tr[0]);
-  const Vec3f b = mat_vec(centred_cell.Cr_Orth_cel, tr[1]);
-  const Vec3f cc = mat_vec(centred_cell.Cr_Orth_cel, tr[2]);
-  const Vec3f len{std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(cc, cc))};
-  const Vec3f ang{acosd_sp(dot(b, cc) / (len[1] * len[2])), acosd_sp(dot(a, cc) / (len[0] * len[2])),
-                  acosd_sp(dot(a, b) / (len[0] * len[1]))};
+  Vec3f len{}, ang{};
+  cell_of_rows(centred_cell.Cell, centred_cell.Ang, tr, len, ang);
   set_crystal_cell(len, ang, primitive_cell, "CA");
 }
 

@@ -98,7 +98,8 @@ std::string group_line() { return group_symbol() + "             <--Space group 
 
 std::string cell_values() {
   const auto& c = UNIT_CELL;
-  return free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 11, 6);
+  return free_fields({c.param[0], c.param[1], c.param[2]}, 11, 6) +
+         free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 11, 6);
 }
 
 std::string wave_line() {

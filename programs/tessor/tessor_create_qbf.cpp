@@ -101,7 +101,7 @@ std::string shelx_cell_line() {
   const auto& c = UNIT_CELL;
   const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
   return "CELL " + free_fields({wave}, 8, 5) + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
-         free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3);
+         free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 9, 3);
 }
 std::string shelx_zerr_line(float z) {
   const auto& c = UNIT_CELL;
@@ -330,7 +330,7 @@ void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   f.text_line("TITL  ", trimmed(JOB_TITLE.str()));
   const auto& c = UNIT_CELL;
   f.line("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
-         free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3));
+         free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 9, 3));
   if (keyword_WAVE) f.line("WAVE  " + free_fields({WAVELENGTH}, 8, 5));
   // "ZUNIT " and F4.1 for every Z below 100; a larger one (ZUNIT takes up
   // to 10000) is written whole.
@@ -575,7 +575,8 @@ void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) 
   const auto& c = UNIT_CELL;
   // (6F10.4) wherever a value fits with a blank before it; an edge of
   // 10000 A is written whole after one, so that no two run together.
-  f.line(free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
+  f.line(free_fields({c.param[0], c.param[1], c.param[2]}, 10, 4) +
+         free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
   f.line("");
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
@@ -734,7 +735,8 @@ void CREATE_P4P_FILE() {
   // (A,6F10.4,1X,F10.3) wherever a value fits with a blank before it; an
   // edge or a deviation of 10000 A and a volume up to 1E12 A3 are written
   // whole after one (the file is read back in free format).
-  f.line("CELL   " + free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4) +
+  f.line("CELL   " + free_fields({c.param[0], c.param[1], c.param[2]}, 10, 4) +
+         free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 10, 4) +
          free_fields({c.volume}, 11, 3));
   f.line("CELLSD " +
          free_fields({c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]},
@@ -834,7 +836,8 @@ void CREATE_SUPERFLIP_EDMA_FILE() {
     f.line(l);
   // (6F10.4) wherever a value fits with a blank before it, an edge of
   // 10000 A written whole after one.
-  f.line("cell " + free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
+  f.line("cell " + free_fields({c.param[0], c.param[1], c.param[2]}, 10, 4) +
+         free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
   f.line("lambda " + format_line("(F10.5)", {WAVELENGTH}));
   f.line("");
   f.line("# Space group  " + group);

@@ -162,7 +162,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
   // The viewer reads the numbers free-format: each in its field, a value
   // that does not fit (a 1000 A edge, a coordinate of 1000) written whole.
   add("CELL  " + free_fields({c.param[0], c.param[1], c.param[2]}, 9, 4) +
-      free_fields({c.angle[0], c.angle[1], c.angle[2]}, 9, 3) + "   DISPLAY MULTIPLE");
+      free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 9, 3) + "   DISPLAY MULTIPLE");
   if (!o.mole) {
     add("BOX  -0.15  1.15  -0.15 1.15  -0.15 1.15");
   } else {

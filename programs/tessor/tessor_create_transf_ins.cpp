@@ -41,7 +41,8 @@ brtl::Vec3f new_coord(int i) {
 std::vector<std::string> cell_lines() {
   const auto& c = new_cell;
   const auto& e = new_cell_esd;
-  return {"CELL " + free_fields({WAVELENGTH}, 8, 5) + free_fields({c[0], c[1], c[2], c[3], c[4], c[5]}, 9, 4),
+  return {"CELL " + free_fields({WAVELENGTH}, 8, 5) + free_fields({c[0], c[1], c[2]}, 9, 4) +
+              free_fields_kept({c[3], c[4], c[5]}, 9, 4),
           "ZERR " + free_fields({Z_UNIT_REAL}, 8, 2) + free_fields({e[0], e[1], e[2], e[3], e[4], e[5]}, 9, 4)};
 }
 

@@ -335,7 +335,8 @@ void create_INS_file_from_solve() {
       // within 80 columns.
       f.line(shelxt ? copied
                     : "CELL    0.71073" +
-                          free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
+                          free_fields({c.param[0], c.param[1], c.param[2]}, 10, 4) +
+                          free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 10, 4));
     } else if (head == "TEMP") {
       f.line(copied);
       has_temp = true;

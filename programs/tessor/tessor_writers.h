@@ -32,6 +32,7 @@ inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
 
 // Values side by side for a file read in free format (brtl::fmt).
 using brtl::fmt::free_fields;
+using brtl::fmt::free_fields_kept;
 // A coordinate as a SHELX file holds it: a magnitude of 5 or more reads
 // there as a fixed value or a free-variable code, so such a coordinate is
 // moved by whole lattice translations into [0, 1).

@@ -344,8 +344,8 @@ void CREATE_CEL_FROM_CIF() {
   std::vector<brtl::units::TextPart> labels;  // free text, not judged
   // (A,6F10.4) wherever a value fits with a blank before it; an edge of
   // 10000 A is written whole after one (READ_CEL reads the line free).
-  lines.push_back(t("CELL " + brtl::fmt::free_fields({c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1],
-                                                      c.angle[2]}, 10, 4)));
+  lines.push_back(t("CELL " + brtl::fmt::free_fields({c.param[0], c.param[1], c.param[2]}, 10, 4) +
+                    brtl::fmt::free_fields_kept({c.angle[0], c.angle[1], c.angle[2]}, 10, 4)));
   if (ATOM_COUNT >= 2) lines.push_back(t(format_line("(A,I4)", {"natom ", ATOM_COUNT})));
   for (int n = 1; n <= ATOM_COUNT; ++n) {
     const std::size_t k = static_cast<std::size_t>(n);

@@ -354,7 +354,8 @@ double listed(const std::string& screen, const std::string& label, std::size_t f
 }  // namespace
 
 // Corundum with c = 1000 A turned to rhombohedral axes: a thin cell (a =
-// 333.34467, alpha = 0.81781 degrees) that has a volume.  Its CIF read back
+// 333.34467, alpha = 0.81797 degrees; the arc cosine of a single-precision
+// metric wrote 0.81781, a volume 2.6 A3 short) that has a volume.  Its CIF read back
 // was a cell of no volume (the volume check formed in single precision,
 // 1 - cos^2 ... at 0.818 degrees, lost in rounding) and its reciprocal
 // angles came out hundredths of a degree off: read back, the cell listed,

@@ -1844,9 +1844,12 @@ TEST_F(Writers, EdgesDeviationsAndVolumeAtTheirBoundsAreWrittenWholeInEveryDataF
 }
 
 // The edges of a transformed cell have no bound: a CELL line of the new cell
-// that passes the 80 columns SHELX reads (three edges of some 1E7 A with a
-// wavelength of 100 A) writes no file and says so; one of 80 columns is
-// written.  Both filled their fields with asterisks.
+// that passes the 80 columns SHELX reads (two edges of 1E7 A, on nearly
+// parallel axes whose angle needs its digits) writes no file and says so;
+// one of 80 columns is written (an edge of 1E7 A, a wavelength of 100 A).
+// Both filled their fields with asterisks, and the angles of such a cell,
+// from the arc cosine of a single-precision metric, were wrong (90 degrees
+// for 8E-8).
 TEST_F(Writers, TransformedShelxFileKeepsItsCellLineWithinEightyColumns) {
   std::string ins = read_file(sample("thpp.ins"));
   ins.replace(ins.find("CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90"), 47,
@@ -1854,14 +1857,13 @@ TEST_F(Writers, TransformedShelxFileKeepsItsCellLineWithinEightyColumns) {
   ins.erase(ins.find("SYMM 0.5-X,0.5+Y,0.5-Z\n"), 23);  // P -1: the group of any new cell
   write_file("p-1.ins", ins);
   const struct {
-    const char* wave;
+    const char* keywords;
     bool written;
-  } cases[] = {{"", true}, {"WAVE 100;", false}};
+  } cases[] = {{"WAVE 100;MAT 1 0 0 0 1 0 1000 100 1;", true}, {"MAT 1 0 0 1000 1 0 1000 0 1;", false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.wave);
+    SCOPED_TRACE(c.keywords);
     fs::remove("TESSOR_transf.ins");
-    const tessor_test::RunOutput r =
-        tessor_test::run_tessor({std::string(";READ_INS p-1.ins;") + c.wave + "MAT 1000 999 0 999 998 0 1000 1000 1;"});
+    const tessor_test::RunOutput r = tessor_test::run_tessor({std::string(";READ_INS p-1.ins;") + c.keywords});
     EXPECT_EQ(r.status, 0) << r.screen;
     EXPECT_EQ(fs::exists("TESSOR_transf.ins"), c.written);
     const std::string refused =
@@ -1870,9 +1872,38 @@ TEST_F(Writers, TransformedShelxFileKeepsItsCellLineWithinEightyColumns) {
     if (!c.written) continue;
     const std::vector<std::string> lines = tessor_test::lines_of(read_file("TESSOR_transf.ins"));
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "CELL  0.71073 10000011.0000 9990010.0000 9999904.0000   0.0523   0.0626  90.0000");
+    EXPECT_EQ(lines[1], "CELL  100.00000 10000.0000  14.5749 9999894.0000  89.99165   0.05789826  90.0000");
     EXPECT_EQ(lines[1].size(), shelx_columns);
   }
+}
+
+// A thin cell (an angle of a tenth of a degree, a' = 2a + 1000b) keeps its
+// angles to the six digits of a float in every file that gives its cell:
+// three decimals wrote 0.115 for 0.11459, and the cell read back had lost
+// its volume's fourth digit (a displacement read back with it a quarter
+// off), and the angle itself, from the arc cosine of a single-precision
+// metric, was 0.1153499.  A right angle keeps its layout.
+TEST_F(Writers, AThinCellKeepsItsAnglesInEveryFileOfItsCell) {
+  const tessor_test::RunOutput r = tessor_test::run_tessor(
+      {";CELL 4 4 4 90 90 90;SPGR P 1;ATOM O1 O 0.1 0.2 0.3 1 0.01;MATRIX 2 1000 0 0 1 0 0 0 1;CREATE_INS;CREATE_QOD;"
+       "CREATE_TIDY;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const struct {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"tessor.ins", "CELL  0.71073 4000.0081   4.0000   4.0000   90.000   90.000    0.1145914"},
+      {"tessor.QOD", "CELL   4000.0081   4.0000   4.0000   90.000   90.000    0.1145914   DISPLAY MULTIPLE"},
+      {"tessor_tidy.dat", " 4000.0081    4.0000    4.0000   90.0000   90.0000    0.1145914"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = fs::exists(c.file) ? read_file(c.file) : "";
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  }
+  TESSOR_INIT();
+  ASSERT_TRUE(READ_STRUCTURE_FILE("tessor.ins", "ins", false));
+  EXPECT_NEAR(UNIT_CELL.volume, 128.0f, 128.0f * 2e-6f);
 }
 
 }  // namespace
