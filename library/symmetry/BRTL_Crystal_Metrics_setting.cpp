@@ -11,19 +11,10 @@
 
 namespace BRTL_Crystal_Metrics {
 
-using BRTL_Math_General::acosd_sp;
 using BRTL_Math_General::cosd_sp;
 using BRTL_Math_General::sind_sp;
 
 namespace {
-
-Vec3f mat_vec(const Mat3f& m, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-  return r;
-}
-
-float dot(const Vec3f& u, const Vec3f& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
 using Rows = std::array<std::array<double, 3>, 3>;
 
