@@ -137,13 +137,15 @@ TEST(TeamPlacement, TwoThreadsOnOneProcessorGoOnOnTwoAndGetTheirProcessorsBack) 
   const TwoThreads r = two_threads_on_one_processor({cpus[0], cpus[1]});
   EXPECT_TRUE(r.active);
   // The kernel may have spread them itself; where it did not, one of them
-  // moved, to the other processor.
+  // moved, to the other processor.  (Where the kernel moved the starting
+  // thread off the processor kept for it, before it arrived, both may move:
+  // the other from the kept processor, the starting thread from the
+  // processor the other took meanwhile.)
   EXPECT_NE(r.cpu_inside[0], r.cpu_inside[1]);
-  EXPECT_LE(r.moved, 1);
+  EXPECT_EQ(r.moved, (r.moved_to[0] >= 0) + (r.moved_to[1] >= 0));
   for (int t = 0; t < 2; ++t)
     if (r.moved_to[t] >= 0) {
       EXPECT_EQ(r.moved_to[t], r.cpu_inside[t]);
-      EXPECT_EQ(r.moved_to[1 - t], -1);
     }
   EXPECT_TRUE(r.mask_back[0] && r.mask_back[1]);
   EXPECT_EQ(r.heap_blocks[0], 0);
