@@ -109,13 +109,18 @@ def trimmel_jobs():
         if not m or not os.path.exists(os.path.join(here, folder, m.group(1))):
             continue
         job = fn[:-4]
-        # (every layout: the SHELX layouts, plain and twinned, end at a line of
-        # h = k = l = 0, the .col of integer indices at numor 0, and a last
-        # record cut inside its fields, or short of the columns of the
-        # records before it, is refused with its line)
+        # (the layouts that mark their end declare it: the SHELX layouts,
+        # plain and twinned, end at a line of h = k = l = 0, the .col layouts
+        # at numor 0, and a last record cut inside its fields, or short of
+        # the columns of the records before it, is refused with its line;
+        # the free list, the .fsq, .int, SXD and flipping-ratio layouts have
+        # no end mark, and a file of theirs that ends at a line end after a
+        # whole record holds as many as it shows)
+        t = re.search(r"^HKL_T\s+(\d+)", text, re.M)
+        marked = t is not None and int(t.group(1)) in (0, 4, 5, 6, 9, 10)
         out.append({"id": f"job_{job}", "files": {fn: f"{folder}/{fn}", m.group(1): f"{folder}/{m.group(1)}"},
                     "vary": [fn, m.group(1)], "argv": [job], "stdin": "\n", "asks": trimmel_asks(text),
-                    "declares": [m.group(1)]})
+                    "declares": [m.group(1)] if marked else []})
     return out
 
 
