@@ -304,7 +304,7 @@ std::string unit_line() {
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
   // Its SPGR line is all it holds of the group.
-  if (refused_for_group_of_old_cell("QBF") || refused_for_unnamed_group("QBF")) return;
+  if (refused_without_cell("QBF") || refused_for_group_of_old_cell("QBF") || refused_for_unnamed_group("QBF")) return;
   // The file reads back as a job, whose ATOM line takes an occupancy of 0 to
   // below 10: a structure file read (they take occupancies up to 1000) with
   // one beyond refuses the file, as a SHELX file does, instead of a file
@@ -559,7 +559,7 @@ float wrapped_into_cell(float x) {
 
 void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
-  if (refused_for_group_of_old_cell("TIDY")) return;
+  if (refused_without_cell("TIDY") || refused_for_group_of_old_cell("TIDY")) return;
   const WRITER_REQUEST& rq = TIDY_REQUEST;
   const std::string given(brtl::trim(rq.file_name));
   std::string name;

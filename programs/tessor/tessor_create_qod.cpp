@@ -124,6 +124,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
   if (!keyword_SPGR || ATOM_COUNT <= 0) requested_file_refused = true;
   if (!keyword_SPGR) return say(" Space group has be known. Please enter SPGR instruction !");
   if (ATOM_COUNT <= 0) return say(" No atoms. Please enter ATOM instruction !");
+  if (refused_without_cell("QOD")) return;
   const std::string given(brtl::trim(o.file_name));
   std::string name;
   if (!given.empty())

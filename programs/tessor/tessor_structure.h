@@ -247,6 +247,10 @@ void carry_structure_refusal();
 // the group noted is the structure's group in the cell noted (or the atoms
 // noted the structure's atoms in it).
 bool refused_for_group_of_old_cell(std::string_view kind);
+// True, with the refusal said and the run's request marked refused, where no
+// cell is known: a structure file written without one ("CELL 0 0 0 0 0 0")
+// is refused by its own reader.  `kind` is the file's: QBF, CEL, ...
+bool refused_without_cell(std::string_view kind);
 // Site multiplicity under the current space group (1 with no group).
 int site_multiplicity(const brtl::Vec3f& x);
 

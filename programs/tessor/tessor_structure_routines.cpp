@@ -472,6 +472,16 @@ void carry_structure_refusal() {
   note_refusal(was.reason, was.group_of_old_cell);
 }
 
+bool refused_without_cell(std::string_view kind) {
+  const auto& c = UNIT_CELL;
+  if (!(c.param[0] == 0.0f && c.param[1] == 0.0f && c.param[2] == 0.0f)) return false;
+  requested_file_refused = true;
+  WRITE_INFO("");
+  WRITE_INFO("  Cell parameters are missing : CREATE_" + std::string(kind) + " can not be performed !");
+  WRITE_INFO("");
+  return true;
+}
+
 bool refused_for_group_of_old_cell(std::string_view kind) {
   // A job whose group (its GENR lines) could not be made: a crystal written
   // without it would be another one (its atoms in P 1).

@@ -338,6 +338,7 @@ void CREATE_CEL_FROM_CIF() {
   if (refused_for_group_of_old_cell("CEL") || refused_for_number_only_file("CEL")) return;
   std::string file;
   if (!export_name("_cif.CEL", "_ins.CEL", "_pcr.CEL", CEL_output_name, ".cel", ".CEL", file)) return;
+  if (refused_without_cell("CEL")) return;
   CEL_file_name = file;
   const auto& c = UNIT_CELL;
   std::vector<std::string> lines;
@@ -371,6 +372,7 @@ void CREATE_ACE_FROM_CIF() {
   if (refused_for_group_of_old_cell("ACE") || refused_for_number_only_file("ACE")) return;
   std::string file;
   if (!export_name("_cif.ACE", "_ins.ACE", "_pcr.ACE", ACE_output_name, ".ace", ".ace", file)) return;
+  if (refused_without_cell("ACE")) return;
   ACE_file_name = file;
   // The file is Latin-1: the accented letters as single bytes.
   const std::string angstrom = "\xC5", degree = "\xB0", i_diaeresis = "\xEF", tab = "\t";

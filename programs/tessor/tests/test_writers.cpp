@@ -2129,3 +2129,42 @@ TEST_F(Writers, TitleLinesOfTheShelxFilesHoldEightyColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A structure file refused on reading (an atom's x "nan") leaves no cell:
+// each writer of a structure file then says so and writes nothing, as
+// CREATE_INS and CREATE_PCR did.  They wrote "CELL 0.0000 0.0000 0.0000 ...",
+// which the calculator's own reader refuses ("Wrong cell parameters values").
+TEST_F(Writers, NoStructureFileIsWrittenWithoutACell) {
+  std::string cif = read_file(sample("cod_NaCl.cif"));
+  const std::size_t at = cif.find("CL2  .0  .5  .0");
+  ASSERT_NE(at, std::string::npos) << cif;
+  cif.replace(at, 7, "CL2  nan");
+  write_file("NaCl_2.5GPa.cif", cif);
+  const std::string missing = "  Cell parameters are missing : ";
+  const struct {
+    const char* keyword;
+    std::string said;
+  } cases[] = {{"CREATE_QBF", missing + "CREATE_QBF can not be performed !"},
+               {"CREATE_CEL", missing + "CREATE_CEL can not be performed !"},
+               {"CREATE_ACE", missing + "CREATE_ACE can not be performed !"},
+               {"CREATE_TIDY", missing + "CREATE_TIDY can not be performed !"},
+               {"CREATE_INS", missing + "CREATE_INS can not be performed !"},
+               // (the scene's first question is its group's)
+               {"CREATE_QOD", " Space group has be known. Please enter SPGR instruction !"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const tessor_test::RunOutput r = tessor_test::run_tessor({";READ_CIF NaCl_2.5GPa.cif;" + std::string(c.keyword) + ";"});
+    EXPECT_NE(r.screen.find("x of atom CL2 is not a number"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(c.said), std::string::npos) << r.screen;
+    for (const auto& e : fs::directory_iterator("."))
+      EXPECT_EQ(e.path().filename().string().find("NaCl_2.5GPa_"), std::string::npos) << e.path();
+  }
+  // A group and an atom typed, no cell: the scene too says so.
+  const tessor_test::RunOutput r = tessor_test::run_tessor({";SPGR P 1;ATOM O1 O 0 0 0;CREATE_QOD;"});
+  EXPECT_NE(r.screen.find(missing + "CREATE_QOD can not be performed !"), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists("tessor.QOD"));
+}
+
+}  // namespace
