@@ -515,7 +515,8 @@ bool group_of_the_tables(std::string_view keyword) {
   if (CURRENT_SPACE_GROUP.Number != 0) return true;
   if (group_has_operators())
     boxed("  !! " + std::string(keyword) +
-          ": the space group is known by its operators but has no number (a setting no table holds) !!");
+          " can not be performed: the space group is known by its operators but has no number (a setting no table "
+          "holds) !!");
   else
     boxed("  !! No defined space group !!");
   return false;

@@ -446,8 +446,8 @@ TEST_F(MatrixGroup, AGroupOfNoNumberIsWrittenByItsOperatorsOrRefused) {
     EXPECT_EQ(r.screen.find("file has been created", created + 1), std::string::npos) << r.screen;
     for (const char* keyword : {"GEN_HKL", "SF_HKL"})
       EXPECT_NE(r.screen.find("!! " + std::string(keyword) +
-                              ": the space group is known by its operators but has no number (a setting no table "
-                              "holds) !!"),
+                              " can not be performed: the space group is known by its operators but has no number (a "
+                              "setting no table holds) !!"),
                 std::string::npos)
           << r.screen;
     EXPECT_EQ(r.screen.find("No defined space group"), std::string::npos) << r.screen;
