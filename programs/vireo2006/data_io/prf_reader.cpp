@@ -624,7 +624,8 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
     const auto k = static_cast<std::size_t>(got);
     std::string l;
     if (!in.next(l)) {
-      note = "The pair-distribution file ends after " + std::to_string(got) + " of the " + std::to_string(npts) +
+      note = "The pair-distribution file " + e.file_name.tstr() + " ends after " + std::to_string(got) + " of the " +
+             std::to_string(npts) +
              " points its line " +
              std::to_string(count_line) + " announces: the " + std::to_string(got) + " are shown";
       break;

@@ -540,7 +540,7 @@ TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
   std::tie(damaged, note) = read("c.prf");
   EXPECT_FALSE(damaged);
   EXPECT_EQ(pattern.Npts, 45);
-  EXPECT_EQ(note.rfind("The pair-distribution file ends after 45 of the ", 0), 0u) << note;
+  EXPECT_EQ(note.rfind("The pair-distribution file c.prf ends after 45 of the ", 0), 0u) << note;
   EXPECT_NE(note.find(" points its line 5 announces: the 45 are shown"), std::string::npos) << note;
   // A point written with decimal commas does not read (it read as eight
   // numbers, the first four taken); more numbers than a point has are said.
