@@ -474,6 +474,14 @@ const TwoInputs two_inputs[] = {
      {"NaCl_2.5GPa.fout", "NaCl_2.5GPa.bin", "NaCl_2.5GPa.pks"}, {"NaCl_2.8GPa.fout", "NaCl_2.8GPa.bin", "NaCl_2.8GPa.pks"},
      {"PATH=" + std::string(BRTL_BUILD_ROOT) + "/bin:/usr/bin:/bin"}, "text=\"File: NaCl_2.5GPa.inp\"",
      "text=\"File: NaCl_2.8GPa.inp\""},
+    // Plover's Template saved under each name, then Calculate: the powder
+    // listing and the pattern its plotter opens are the job's whole stem's.
+    {"plover_template", "programs/plover/plover", true, {}, {}, {}, "",
+     "command 40014\nfile {run}/NaCl_2.5GPa.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+     "command 40014\nfile {run}/NaCl_2.8GPa.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+     {"NaCl_2.5GPa.qbf", "NaCl_2.5GPa.powder", "NaCl_2.5GPa_plovet.dat"},
+     {"NaCl_2.8GPa.qbf", "NaCl_2.8GPa.powder", "NaCl_2.8GPa_plovet.dat"},
+     {"PATH=" + std::string(BRTL_BUILD_ROOT) + "/bin:/usr/bin:/bin"}},
 };
 
 class TwoInputsInOneFolder : public ::testing::TestWithParam<TwoInputs> {};
