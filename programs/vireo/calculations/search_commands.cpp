@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 
 #include "calculations/calc_common.h"
@@ -15,6 +16,7 @@
 #include "calculations/irf.h"
 #include "calculations/peak_search.h"
 #include "plotting/plotting.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 
 namespace vireo::calculations {
@@ -38,13 +40,14 @@ void after_search(int patterns_then) {
   for (int id : {417, 418, 419}) set_item_state(id, realwin::item_enabled);
 }
 
-// The integration results file: the current pattern's file name up to the
-// first "." of its last part, then "_INT"; "qvz_integration.int" without one.
+// The integration results file: the current pattern's file name less its
+// extension (up to the last "." of its last part, the outputs' one rule:
+// NaCl_2.5GPa.dat and NaCl_2.8GPa.dat shared NaCl_2_INT), then "_INT";
+// "qvz_integration.int" without one.
 std::string integration_file_name() {
   const int c = std::clamp(pl::current_pattern, 1, std::max(vp::nb_patterns, 1));
   const std::string name(brtl::trim(vp::data_file[c - 1].name));
-  const std::size_t slash = name.find_last_of("/\\");
-  const std::size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = brtl::sys::extension_point(name);
   return dot == std::string::npos ? std::string("qvz_integration.int") : name.substr(0, dot) + "_INT";
 }
 

@@ -658,6 +658,14 @@ TEST_F(Integration, FromTheMenuWithClicks) {
   // clicked level's error.
   EXPECT_NEAR(total, 1000 * 0.2f * std::sqrt(3.14159265f / (4 * std::log(2.0f))), 5.0f);
   EXPECT_TRUE(realwin::window_exists(calc::integration_window));
+  // A pattern whose name has two points: the results file is its whole
+  // stem's (s.100K.dat gave s_INT, which s.150K.dat shares).
+  realwin::destroy_window(calc::integration_window);
+  pl::mode_integration = false;
+  vp::data_file[0].name = path("s.100K.dat");
+  EXPECT_EQ(vireo::rw_control(611), 1);
+  EXPECT_TRUE(std::filesystem::exists(path("s.100K_INT")));
+  EXPECT_FALSE(std::filesystem::exists(path("s_INT")));
 }
 
 }  // namespace
