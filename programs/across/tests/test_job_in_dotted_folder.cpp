@@ -446,6 +446,13 @@ const std::string marlow_job = "programs/marlow/tests/data/pbso4.dat";
 const std::string pelkin_job = "programs/pelkin/tests/data/pbso4.dat";
 const std::string fennet_job = "programs/fennet/tests/data/nacl_fobs.inp";
 
+// The peak search (401, its thresholds as they are), Marlow's input (412)
+// and Pelkin's (411), each with its defaults, not edited and not run.
+const std::string vireo_indexing_queue =
+    "answer OK\ncommand 401\nanswer dialog 29900 press 13\nanswer OK\n"
+    "command 412\nanswer dialog 29900 press 22\nanswer OK\nanswer No\nanswer No\n"
+    "command 411\nanswer dialog 29900 press 51\nanswer OK\nanswer No\nanswer No\n";
+
 const TwoInputs two_inputs[] = {
     {"marlow", "programs/marlow/marlow90", false, {{"NaCl_2.5GPa.dat", marlow_job}, {"NaCl_2.8GPa.dat", marlow_job}},
      {"NaCl_2.5GPa.dat"}, {"NaCl_2.8GPa.dat"}, "n\n", "", "",
@@ -474,6 +481,16 @@ const TwoInputs two_inputs[] = {
      {"NaCl_2.5GPa.fout", "NaCl_2.5GPa.bin", "NaCl_2.5GPa.pks"}, {"NaCl_2.8GPa.fout", "NaCl_2.8GPa.bin", "NaCl_2.8GPa.pks"},
      {"PATH=" + std::string(BRTL_BUILD_ROOT) + "/bin:/usr/bin:/bin"}, "text=\"File: NaCl_2.5GPa.inp\"",
      "text=\"File: NaCl_2.8GPa.inp\""},
+    // The older Vireo on each pattern: a peak search, then the inputs of
+    // Marlow (412) and Pelkin (411), neither edited nor run: each named
+    // from the pattern's whole stem, as the background of the search.
+    {"vireo_indexing_inputs", "programs/vireo/vireo", true,
+     {{"NaCl_2.5GPa.dat", "programs/vireo/tests/data/nacl01.dat"},
+      {"NaCl_2.8GPa.dat", "programs/vireo/tests/data/nacl01.dat"}},
+     {"NaCl_2.5GPa.dat"}, {"NaCl_2.8GPa.dat"}, "", vireo_indexing_queue, vireo_indexing_queue,
+     {"NaCl_2.5GPa.inp", "NaCl_2.5GPa.pkn", "NaCl_2.5GPa_background.xy"},
+     {"NaCl_2.8GPa.inp", "NaCl_2.8GPa.pkn", "NaCl_2.8GPa_background.xy"}, {},
+     "text=\"NaCl_2.5GPa.inp file has been created\"", "text=\"NaCl_2.8GPa.pkn file has been created\""},
     // Plover's Template saved under each name, then Calculate: the powder
     // listing and the pattern its plotter opens are the job's whole stem's.
     {"plover_template", "programs/plover/plover", true, {}, {}, {}, "",
