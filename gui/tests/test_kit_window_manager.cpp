@@ -70,26 +70,34 @@ class UnderAWindowManager : public Kit {
     const brtl::sys::StartResult r = brtl::sys::start_program({"openbox", "--sm-disable"});
     ASSERT_TRUE(r.started) << r.error;
     wm_ = r.pid;
-    // The manager is ready once it frames a window (a window shown before
-    // that would be framed without Qt's knowing it, as on no desktop).
+    // The manager is ready once it frames a window.  A window shown before
+    // it runs is framed without Qt's knowing it (as on no desktop): a new
+    // one is shown each time, each waited for longer than the one before
+    // (a busy machine starts the manager, and frames, slowly).
     bool ready = false;
-    for (int i = 0; i < 20 && !ready; ++i) {
+    for (int ms = 250; ms <= 16000 && !ready; ms *= 2) {
       QWidget probe;
       probe.resize(100, 100);
       probe.show();
-      ready = events_until([&probe] { return framed(&probe); }, 500);
+      ready = events_until([&probe] { return framed(&probe); }, ms);
     }
     ASSERT_TRUE(ready) << "openbox framed no window";
   }
   void TearDown() override {
     Kit::TearDown();
-    if (wm_ > 0) ::kill(wm_, SIGTERM);
+    if (wm_ <= 0) return;
+    // The next test's manager starts once this one has gone: two on one
+    // display, the new one refuses to start, or the old one leaving takes
+    // the frames away from the new test's windows.  (The process layer
+    // reaps it: gone once kill finds no process.)
+    ::kill(wm_, SIGTERM);
+    EXPECT_TRUE(events_until([this] { return ::kill(wm_, 0) != 0; }, 30000)) << "openbox did not end";
   }
   // A main window at the kit's place, once the window manager frames it.
   static QMainWindow* main_window(const kit::MainWindow& spec) {
     kit::WindowOpen(spec);
     QMainWindow* m = qt_window(spec.title);
-    EXPECT_TRUE(events_until([m] { return framed(m); }, 5000))
+    EXPECT_TRUE(events_until([m] { return framed(m); }, 30000))
         << "openbox put no frame round the main window: " << m->frameGeometry().width() << "x"
         << m->frameGeometry().height() << " " << m->width() << "x" << m->height() << " " << m->isVisible();
     return m;
@@ -114,11 +122,15 @@ TEST_F(UnderAWindowManager, ChildWindowsAreWholeOnTheScreenWithTheirFrames) {
       kit::WindowOpenChild(child, {.width = w, .height = h, .title = "Child"});
       QMainWindow* c = qt_window("Child");
       ASSERT_NE(c, nullptr);
-      ASSERT_TRUE(events_until([c] { return framed(c); }, 5000)) << "openbox put no frame round the child";
-      // The window manager's frame and the kit's move settle.
-      events_until([] { return false; }, 500);
+      ASSERT_TRUE(events_until([c] { return framed(c); }, 30000)) << "openbox put no frame round the child";
+      // The kit's move, once the frame is known, and the window manager's
+      // taking it come over some passes of the events (more on a busy
+      // machine): the frame ends on the screen then, and stays there.
+      const auto whole = [&] { return screen.contains(c->frameGeometry()); };
+      events_until(whole, 10000);
+      events_until([] { return false; }, 300);
       const QRect f = c->frameGeometry();
-      EXPECT_TRUE(screen.contains(f)) << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+      EXPECT_TRUE(whole()) << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
       kit::WindowCloseChild(child);
     }
     kit::WindowClose();
@@ -140,7 +152,7 @@ TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
   kit::WEditFile("t.txt", 0, kit::FontFixed);
   kit::WindowSelect(0);
   QMainWindow* e = qt_window("Editor");
-  ASSERT_TRUE(events_until([e] { return framed(e); }, 5000)) << "openbox put no frame round the editor";
+  ASSERT_TRUE(events_until([e] { return framed(e); }, 30000)) << "openbox put no frame round the editor";
   kit::test::type_into_editor(h, "b\n");
   int itype = 0;
   kit::WIN_MESSAGE m;
@@ -153,10 +165,14 @@ TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
     // The key goes to the window that has the keyboard: the editor is made
     // active, and the key pressed only once Qt has seen it become so (on a
     // busy machine a key sent at once went to the window before it).
-    ASSERT_TRUE(xdotool({"windowactivate", id})) << "xdotool could not activate the editor";
-    ASSERT_TRUE(events_until([e] { return e->isActiveWindow(); }, 10000)) << "the editor never became active";
+    // (xdotool's activation fails while the manager has not yet given the
+    // window its desktop: asked again then, as a user clicks again.)
+    bool active = false;
+    for (int i = 0; i < 10 && !active; ++i)
+      active = xdotool({"windowactivate", id}) && events_until([e] { return e->isActiveWindow(); }, 1500 * (i + 1));
+    ASSERT_TRUE(active) << "the editor never became active";
     ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+F4"})) << "xdotool could not press the keys";
-    ASSERT_TRUE(events_until([&] { return kit::test::box_texts().size() > asked; }, 10000))
+    ASSERT_TRUE(events_until([&] { return kit::test::box_texts().size() > asked; }, 30000))
         << "no question after openbox's close";
     events_until([] { return false; }, 300);
     EXPECT_EQ(kit::test::box_texts().back(), "Save the changes to t.txt?");
@@ -166,7 +182,7 @@ TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
       EXPECT_EQ(kit::test::editor_text(h), "a\nb\n");
     }
   }
-  events_until([&] { return !kit::WindowHandleOpen(h); }, 2000);
+  events_until([&] { return !kit::WindowHandleOpen(h); }, 10000);
   EXPECT_FALSE(kit::WindowHandleOpen(h));
   std::ifstream in("t.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\n");
