@@ -11,6 +11,7 @@
 #include "brtl_system.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_unended_line.h"
 #include "brtl_units.h"
 #include "brtl_write_reason.h"
 #include "realwin_text.h"
@@ -69,7 +70,8 @@ bool get_texte(Context& c, std::string& text) {
 // free (an intensity).
 bool values(Context& c, const std::string& line, const std::vector<brtl::fmt::In>& items, const std::string& what,
             bool& refused, bool rest_free = false) {
-  const int rc = brtl::fmt::read_list(line, items);
+  int got = 0;
+  const int rc = brtl::fmt::read_list(line, items, &got);
   refused = brtl::fmt::read_refused(rc);
   if (refused) {
     stop(c, " => Error reading " + what + ": a word that is no number in " +
@@ -77,6 +79,13 @@ bool values(Context& c, const std::string& line, const std::vector<brtl::fmt::In
     return false;
   }
   const int takes = static_cast<int>(items.size());
+  // The file's last line, unended and short of its values: the file was
+  // broken off there (the values it lost keep those held, as a short line's
+  // do).
+  if (rc != brtl::fmt::read_ok && U::last_line_unended(c.in))
+    mess(c, " => Warning! " + brtl::bounds::at_line(c.v.infile, c.line) + ": the file ends inside the line of " +
+                what + " (" + std::to_string(got) + " of its " + std::to_string(takes) +
+                " values), without its line end: it may be cut short");
   if (const std::string rest = rest_free ? std::string() : brtl::bounds::numbers_after(line, takes); !rest.empty())
     mess(c, " => Warning! " + brtl::bounds::extra_numbers(c.v.infile, c.line, "the line of " + what, takes, rest));
   return rc == brtl::fmt::read_ok;
@@ -208,8 +217,17 @@ bool input_data(Context& c) {
     }
     if (v.NTRIALS > max_trials) return beyond(c, "The number of trials must not exceed 10000");
     std::array<float, 6> d{};
-    if (!get_texte(c, line) || !values(c, line, {d[0], d[1], d[2], d[3], d[4], d[5]}, "cell limits", refused)) {
+    const bool limits_line = get_texte(c, line);
+    if (!limits_line || !values(c, line, {d[0], d[1], d[2], d[3], d[4], d[5]}, "cell limits", refused)) {
       if (refused) return false;
+      // Trials the file asks for need the limits of their cells: without
+      // them the input cell alone is searched, which is said.
+      if (v.NTRIALS > 1)
+        mess(c, " => Warning! " + brtl::bounds::at_line(c.v.infile, c.line) + ": NTRIALS is " +
+                    std::to_string(v.NTRIALS) +
+                    (limits_line ? " but the line holds fewer than six cell limits:"
+                                 : " but the file ends before its six cell limits: it may be cut short;") +
+                    " the input cell alone is searched (NTRIALS 1)");
       v.NTRIALS = 1;
     } else if (!finite({d[0], d[1], d[2], d[3], d[4], d[5]})) {
       return beyond(c, "The cell limits must be finite");

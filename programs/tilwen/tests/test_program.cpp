@@ -530,6 +530,52 @@ TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
 // Numbers after those a line takes are told and ignored, a comment after
 // them is not, nor an intensity after a position (a decimal comma reads as
 // two numbers).
+// A job of random basic cells (NTRIALS 5) cut in its last line, the cell
+// limits: inside the line (its last value lost, the line unended) or at the
+// line end before it, the input cell alone is searched, as for a file
+// without the line, and the window says that the file may be cut short
+// (the answer changed without a word).  A whole file, and one of no trials
+// that ends after its IaMax line, say nothing.
+TEST_F(TilwenRun, AJobCutInItsLastLineSaysSo) {
+  // The job to its IaMax line ("3 3 2"); the cases give the rest.
+  const std::string whole = read_file(data_file("rutile_dstar.pic"));
+  const std::string head = whole.substr(0, whole.find("3 3 2\n") + 6);
+  ASSERT_EQ(head + "5 1\n0.01 0.01 0.01 0 0 0\n", whole);
+  const struct {
+    std::string tail;
+    const char* said;  // in the window, or nullptr for no warning
+  } cases[] = {
+      {"5 1\n0.01 0.01 0.01 0 0 0\n", nullptr},
+      {"5 1\n0.01 0.01 0.01 0 0 0", nullptr},
+      {"1 1\n", nullptr},
+      {"5 1\n0.01 0.01 0.01 0 0 ",
+       " => Warning! file job.pic, line 15: the file ends inside the line of cell limits (5 of its 6 values), without "
+       "its line end: it may be cut short\n => Warning! file job.pic, line 15: NTRIALS is 5 but the line holds fewer "
+       "than six cell limits: the input cell alone is searched (NTRIALS 1)\n"},
+      {"5 1\n0.01 0.0",
+       " => Warning! file job.pic, line 15: the file ends inside the line of cell limits (2 of its 6 values), without "
+       "its line end: it may be cut short\n"},
+      {"5 1\n0.01 0.01 0.01 0 0\n",
+       " => Warning! file job.pic, line 15: NTRIALS is 5 but the line holds fewer than six cell limits: the input cell "
+       "alone is searched (NTRIALS 1)\n"},
+      {"5 1\n",
+       " => Warning! file job.pic, line 14: NTRIALS is 5 but the file ends before its six cell limits: it may be cut "
+       "short;"
+       " the input cell alone is searched (NTRIALS 1)\n"},
+      {"", nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.tail);
+    write_file("job.pic", head + k.tail);
+    // (a .pic is chosen in the open dialog)
+    const Outcome r = run({}, {"file " + fs::absolute("job.pic").string(), "line "});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.window.find("Total CPU-Time"), std::string::npos) << r.window;
+    if (k.said) EXPECT_NE(r.window.find(k.said), std::string::npos) << r.window;
+    else EXPECT_EQ(r.window.find("Warning!"), std::string::npos) << r.window;
+  }
+}
+
 TEST_F(TilwenRun, NumbersAfterThoseALineTakesAreTold) {
   Outcome r;
   // The k ranges with decimal commas are no numbers (nine numbers, the
