@@ -23,6 +23,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "brtl_unended_line.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
@@ -50,11 +51,15 @@ bool contains(std::string_view s, std::string_view t) { return s.find(t) != std:
 // The lines of the file open on `unit`, read from its start; the unit is
 // rewound afterwards.  False when it is no text file (a NUL byte, UTF-16, a
 // line past the bound), which is told, with no line.
-bool unit_lines(int unit, std::vector<std::string>& lines) {
+// `unended`, when asked, says whether the last line had no line end.
+bool unit_lines(int unit, std::vector<std::string>& lines, bool* unended = nullptr) {
   lines.clear();
   brtl::units::rewind(unit);
   std::string l;
-  while (brtl::units::read_line(unit, l) == brtl::units::io_ok) lines.push_back(l.size() > 256 ? l.substr(0, 256) : l);
+  while (brtl::units::read_line(unit, l) == brtl::units::io_ok) {
+    lines.push_back(l.size() > 256 ? l.substr(0, 256) : l);
+    if (unended) *unended = brtl::units::last_line_unended(unit);
+  }
   const bool text = !diffrac::told_not_text(brtl::units::read_fault(unit));
   if (!text) lines.clear();
   brtl::units::rewind(unit);
@@ -63,11 +68,13 @@ bool unit_lines(int unit, std::vector<std::string>& lines) {
 
 // The lines of a SHELX file.  A file that is no text (a NUL byte, UTF-16,
 // a line past the bound) gives no line, its fault in `fault` when asked.
-std::vector<std::string> file_lines(const std::string& name, std::string* fault = nullptr) {
+// `unended`, when asked, says whether the last line had no line end.
+std::vector<std::string> file_lines(const std::string& name, std::string* fault = nullptr, bool* unended = nullptr) {
   std::vector<std::string> lines;
   brtl::units::InputFile in(name, std::ios::binary);
   std::string l;
   while (std::getline(in, l)) {
+    if (unended) *unended = in.eof();
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
   }
@@ -631,7 +638,8 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
   const std::string name = trimmed(file_name);
   std::vector<std::string> lines;
-  const bool is_text = unit_lines(unit, lines);
+  bool unended = false;
+  const bool is_text = unit_lines(unit, lines, &unended);
   brtl::units::close(unit);
   auto error = [&](const std::string& text) {
     WRITE_INFO("");
@@ -794,6 +802,14 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       kept.restore();
       FILE_READ_OK = false;
       return;
+    }
+    // The file's last line without its line end: the file may have been
+    // broken off inside the number (rgnr 1 of rgnr 166), which is said.
+    if (r + 1 == lines.size() && unended) {
+      WRITE_INFO("");
+      WRITE_INFO("  >> " + name + ", line " + std::to_string(r + 1) + ": the file ends without a line end after its" +
+                 " space group (rgnr " + std::to_string(number) + "): it may be cut short.");
+      WRITE_INFO("");
     }
     SPG_SYMBOL = brtl::adjustl(l.substr(4));
     SPACE_GROUP_INFO();
@@ -989,7 +1005,9 @@ void release_atom_list() {
 // SIZE and HKLF wherever they stand in the file.
 void scan_size_hklf(const std::string& name) {
   int line_no = 0;
-  for (const std::string& raw : file_lines(name)) {
+  bool unended = false;
+  const std::vector<std::string> lines = file_lines(name, nullptr, &unended);
+  for (const std::string& raw : lines) {
     ++line_no;
     std::string l = U_CASE_STRING(brtl::adjustl(raw.size() > 256 ? raw.substr(0, 256) : raw));
     if (l.empty() || l[0] == '!' || l[0] == '#') continue;
@@ -1018,6 +1036,9 @@ void scan_size_hklf(const std::string& name) {
       CRYSTAL_VOLUME_CALCULATION(SHOW_DETAILS ? "out" : "no_out");
       SIZE_KNOWN = true;
     } else if (l.substr(0, 4) == "HKLF") {
+      // (An HKLF line cut before its number, the file's last and unended,
+      // was said as a file cut short when the file was read.)
+      if (unended && line_no == static_cast<int>(lines.size()) && brtl::trim(rest).empty()) return;
       std::string w;
       if (!read_free_text(rest, 10, w)) {
         WRITE_READ_ERROR_LINE("HKLF");
@@ -1092,20 +1113,24 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // each cut at 80 characters.
   std::vector<std::string> lines;
   std::string fault;
-  const std::vector<std::string> raw_lines = file_lines(name, &fault);
+  bool unended = false;
+  const std::vector<std::string> raw_lines = file_lines(name, &fault, &unended);
   if (diffrac::told_not_text(fault)) {
     FILE_READ_OK = false;
     return;
   }
   int raw_no = 0;
   // A SHELX file ends at its HKLF or END instruction: one that holds neither
-  // may have been cut short, its last atoms lost.
-  bool ended = false;
+  // may have been cut short, its last atoms lost.  An HKLF line that is the
+  // file's last, unended and without its number, was cut inside it.
+  bool ended = false, cut_in_hklf = false;
   for (const std::string& raw : raw_lines) {
     ++raw_no;
     const std::string head = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 4);
     const bool end = head.substr(0, 3) == "END";
-    if (end || head == "HKLF") ended = true;
+    cut_in_hklf = head == "HKLF" && unended && raw_no == static_cast<int>(raw_lines.size()) &&
+                  brtl::trim(brtl::adjustl(raw).substr(4)).empty();
+    if (end || (head == "HKLF" && !cut_in_hklf)) ended = true;
     if (end && !Q_PEAKS_OPTION) break;
     // An instruction or atom name with a byte past ASCII (a no-break or thin
     // space pasted after SYMM or into "C4 1") names nothing the reader
@@ -1128,7 +1153,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   if (!ended) {
     WRITE_INFO("");
     WRITE_INFO("  >> " + name + ", line " + std::to_string(raw_no) +
-               ": the file ends without its HKLF or END line: it may be cut short.");
+               (cut_in_hklf ? ": the file ends inside its HKLF line, before its number: it may be cut short."
+                            : ": the file ends without its HKLF or END line: it may be cut short."));
     WRITE_INFO("");
   }
   const int last = static_cast<int>(lines.size());

@@ -1021,6 +1021,8 @@ TEST_F(ReflectionFaults, AFileCutInsideItsLastRecordGivesNoValueItDoesNotHold) {
   const std::string int_head = "title of the file\n(3I4,2F8.2,I4,4F8.2)\n  1.54180\n";
   const std::string intl = "   1   0   0  100.00    5.00   1    1.00    2.00    3.00    4.00\n";
   const std::string cel = "CELL 5 6 7 90 90 90\nNATOM 1\nFe1 26 0 0 0\nrgnr 47\n";
+  const std::string ins = "TITL x\nCELL 0.71073 5 6 7 90 90 90\nZERR 4 0 0 0 0 0 0\nLATT 1\nSFAC FE\nUNIT 4\n"
+                          "FE1 1 0 0 0 11 0.01\nHKLF 4\n";
   const auto less = [](const std::string& t, std::size_t n) { return t.substr(0, t.size() - n); };
   const auto before_last_line = [](const std::string& t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); };
   struct Row {
@@ -1060,6 +1062,15 @@ TEST_F(ReflectionFaults, AFileCutInsideItsLastRecordGivesNoValueItDoesNotHold) {
       {"cel before rgnr", "a.cel", before_last_line(cel), "READ_CEL a.cel", -1,
        "Error reading a.cel (rgnr): the file ends at line 3 without its space group (its rgnr line): it may be cut "
        "short."},
+      // (rgnr 4 of rgnr 47, or the whole number: which, no file can tell)
+      {"cel in the group's number", "a.cel", less(cel, 2), "READ_CEL a.cel", -1,
+       "a.cel, line 4: the file ends without a line end after its space group (rgnr 4): it may be cut short."},
+      {"cel whole, unended", "a.cel", less(cel, 1), "READ_CEL a.cel", -1,
+       "a.cel, line 4: the file ends without a line end after its space group (rgnr 47): it may be cut short."},
+      {"cel whole", "a.cel", cel, "READ_CEL a.cel", -1, ""},
+      {"ins in its HKLF line", "a.ins", less(ins, 2), "READ_INS a.ins", -1,
+       "a.ins, line 8: the file ends inside its HKLF line, before its number: it may be cut short."},
+      {"ins whole, unended", "a.ins", less(ins, 1), "READ_INS a.ins", -1, ""},
   };
   for (const Row& c : rows) {
     SCOPED_TRACE(c.what);
