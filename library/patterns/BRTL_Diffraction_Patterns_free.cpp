@@ -10,6 +10,7 @@
 #include "brtl_numeric.h"
 #include "brtl_units.h"
 #include "brtl_bounds.h"
+#include "brtl_shown.h"
 
 namespace BRTL_Diffraction_Patterns {
 
@@ -190,6 +191,18 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
     if (numbers > n) return fail(" Error in Intensity file: " + brtl::bounds::decimal_comma_told(comma));
   }
   if (y.size() < n) return fail(" Error in Intensity file, Number of intensities values is wrong!!");
+  // Counts after the points of the range are not read: the file is read
+  // to its end, so that their number is said.
+  if (comma.empty()) {
+    while (u::read_line(unit, raw) == u::io_ok) count_numbers(raw);
+    if (numbers > n)
+      warn_diffpatt_mess = "the file " + std::string(p.File_Name.trimmed()) + " holds " +
+                           std::to_string(numbers - n) + " count(s) after the " + std::to_string(n) +
+                           (bank ? std::string(" points its BANK line gives")
+                                 : " points its range line gives (" + brtl::short_number(brtl::as_given(p.X_Min)) + " to " +
+                                       brtl::short_number(brtl::as_given(p.X_Max)) + " by " + brtl::short_number(brtl::as_given(p.Step)) + ")") +
+                           ": they are not read";
+  }
   Allocate_Diffraction_Pattern(p);
   if (err_diffpatt) return;
   p.Y = std::move(y);

@@ -90,9 +90,17 @@ bool Free_Range_Numbers(const std::string& a, const std::string& b, const std::s
   return true;
 }
 
+double Range_Steps(float first, float step, float last) {
+  if (step == 0.0f) return 0.0;
+  const double q = (brtl::as_given(last) - brtl::as_given(first)) / brtl::as_given(step);
+  if (!std::isfinite(q)) return q;
+  const double half = std::round(2.0 * q) / 2.0;
+  return std::fabs(q - half) <= 1.0e-9 * std::max(1.0, std::fabs(q)) ? half : q;
+}
+
 bool Free_Range_Count(float first, float step, float last, int& n) {
-  const float count = (last - first) / step + 1.0f;
-  const bool counted = std::isfinite(count) && std::fabs(count) < 2.0e9f;
+  const double count = Range_Steps(first, step, last) + 1.0;
+  const bool counted = step != 0.0f && std::isfinite(count) && std::fabs(count) < 2.0e9;
   n = counted ? brtl::nint(count) : 0;
   return counted;
 }

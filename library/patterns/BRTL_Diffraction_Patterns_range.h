@@ -66,19 +66,28 @@ bool On_Declared_Grid(const Free_Range_Line& line, std::span<const float> measur
 // it reads fewer.
 bool Free_Range_Numbers(const std::string& a, const std::string& b, const std::string& c, float& first, float& step,
                         float& last);
-// Its count: nint((last - first) / step + 1) in single precision; false
-// when that is no finite count (n is then 0).
+// The steps from first to last of a range read in single precision:
+// (last - first) / step of the decimals given (brtl::as_given), in double
+// precision, a quotient within a part in 10^9 of a half or a whole taken
+// as that (3 to 4.95 by 0.1: 19.5 steps, where the quotient of the floats,
+// or of the decimals in double, falls short of it).  0 for a step of 0; it
+// may be no finite number.
+double Range_Steps(float first, float step, float last);
+// Its count: nint((last - first) / step + 1), halves away from zero, of
+// Range_Steps (3.000 0.100 4.950 counts the 21 points of the file, where
+// single precision made 20 and left the last count unread); false when
+// that is no finite count (n is then 0).
 bool Free_Range_Count(float first, float step, float last, int& n);
 // Its point k (from 0), in single precision.
 inline float Free_Range_Point(float first, float step, int k) { return first + static_cast<float>(k) * step; }
 
 // How the older plotter's constant-step readers (INSTRM=0 and its kin)
 // take first, step and last, read whole and kept in single precision: the
-// count is int of (last - first) / step + 1.5 worked out in double (this
-// value, 0 for a step of 0; it may be no finite number), point k (from 0)
-// first + k step in double, kept in single precision.
+// count is int of (last - first) / step + 1.5 worked out in double, of
+// Range_Steps (this value, 0 for a step of 0; it may be no finite number),
+// point k (from 0) first + k step in double, kept in single precision.
 inline double Constant_Step_Steps(float first, float step, float last) {
-  return step != 0.0f ? (static_cast<double>(last) - first) / step + 1.5 : 0.0;
+  return step != 0.0f ? Range_Steps(first, step, last) + 1.5 : 0.0;
 }
 inline float Constant_Step_Point(float first, float step, int k) {
   return static_cast<float>(first + static_cast<double>(k) * step);

@@ -67,6 +67,38 @@ TEST(FreeFormat, RealFilesFromTheRoundRobin) {
   }
 }
 
+// The count of a range line is that of its decimals, halves away from
+// zero: a typed end on a half step before the last point (as instruments
+// write it) counts that point, which single precision left out with the
+// file's last count unread.  Counts past the range's points are said.
+TEST(FreeFormat, TheRangeCountsThePointsOfItsDecimals) {
+  const struct {
+    const char* range;
+    int in_file, npts;
+    bool more;  // counts left after the points, said
+  } cases[] = {
+      {"3.000 0.100 4.950", 21, 21, false},       {"3.000 0.100 157.950", 1551, 1551, false},
+      {"5 0.0007 75.00035", 100002, 100002, false}, {"10 0.03 80.01", 2335, 2335, false},
+      {"2.0 0.5 150.3", 298, 298, false},        {"5.0 0.013 100.0", 7309, 7309, false},
+      {"1.0E+00 5.0E-01 1.0E+01", 19, 19, false}, {"3.0 0.1 4.9", 21, 20, true},
+      {"3.0 0.1 4.9", 20, 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    write_file("r.dat", std::string(c.range) + "\n" + counts(c.in_file));
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File("r.dat", p);
+    ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+    EXPECT_EQ(p.Npts, c.npts);
+    if (c.more)
+      EXPECT_EQ(warn_diffpatt_mess, "the file r.dat holds " + std::to_string(c.in_file - c.npts) +
+                                        " count(s) after the " + std::to_string(c.npts) +
+                                        " points its range line gives (3 to 4.9 by 0.1): they are not read");
+    else
+      EXPECT_EQ(warn_diffpatt_mess, "");
+  }
+}
+
 TEST(FreeFormat, HeaderRangeAndKeywords) {
   write_file("a.dat", "my title\n 10.0 0.05 80.0\n" + counts(1401));
   DIFFRACTION_PATTERN_TYPE p;

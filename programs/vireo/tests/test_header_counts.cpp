@@ -88,6 +88,34 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(y(1, i), want[i - 1]) << i;
 }
 
+// A range whose typed end lies on a half step before the last point (as
+// instruments write it, 3 to 4.95 by 0.1) counts that point: single
+// precision made the steps fall short of the half and left the file's last
+// count unread, without a word (every constant-step reader takes its count
+// so).
+TEST_F(HeaderCounts, ARangeEndingOnAHalfStepCountsItsLastPoint) {
+  std::string counts21;
+  for (int i = 0; i < 21; ++i) counts21 += " " + std::to_string(200 + i);
+  const struct {
+    const char* name;
+    int code;
+    std::string text;
+    int points;
+    float last_y;
+  } cases[] = {
+      {"half.dat", 2, "3.000 0.100 4.950\n" + counts21 + "\n", 21, 220},
+      {"whole.dat", 2, "3.0 0.1 5.0\n" + counts21 + "\n", 21, 220},
+      {"end.dat", 2, "10.0 0.03 10.5\n" + counts21 + "\n", 18, 217},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vp::pattern_count = rd::nb_files = 0;
+    ASSERT_TRUE(read(c.name, c.text, c.code));
+    EXPECT_EQ(vp::nombre_de_points[0], c.points);
+    EXPECT_FLOAT_EQ(y(1, c.points), c.last_y);
+  }
+}
+
 // Count and header lines read by column: a tab written for a run of blanks
 // moves the fields after it, which then read as other values (a full-width
 // count cut, a sigma of 0 taken as the step) or run two numbers into one
