@@ -37,6 +37,7 @@ only.  This module holds the judgement of the texts (the points, reflections
 and job lines compared); the sweep runs the readers (sweep.rewritten) and
 imports it, and it imports nothing of the sweep."""
 
+import decimal
 import fnmatch
 import math
 import os
@@ -187,6 +188,29 @@ def pattern_rows(text):
     return out
 
 
+def free_format_rows(text):
+    """The points of a Free Format pattern (a range line "first step last"
+    after at most seven heading lines, comment lines of "!" or "#" passed
+    over, then the counts in free form) as the library's reader takes them:
+    nint((last - first) / step + 1) points of the decimals given, halves
+    away from zero, x = first + k step; (x, count, None), x written to the
+    decimals of first and step; None for no range line."""
+    lines = text.splitlines()
+    for i, ln in enumerate(lines[:40]):
+        w = ln.split()
+        if not w or w[0][:1] in "!#":
+            continue
+        if len(w) >= 3 and all(NUM.match(x) for x in w[:3]):
+            first, step, last = (decimal.Decimal(x) for x in w[:3])
+            if step <= 0:
+                return None
+            n = int(((last - first) / step + 1).to_integral_value(rounding=decimal.ROUND_HALF_UP))
+            counts = [x for rest in lines[i + 1:] for x in rest.split()][:max(n, 0)]
+            places = max(decimals(w[0]), decimals(w[1]))
+            return [(f"{first + k * step:.{places}f}", y, None) for k, y in enumerate(counts)]
+    return None
+
+
 SIGNIFICANT = 6   # the digits of a value an export keeps (a float holds about seven)
 
 
@@ -206,15 +230,17 @@ def within(word, value, given=None):
     return abs(x - value) <= 0.5 * 10.0 ** -d * 1.0001 + 2 * FLOAT_STEP * max(abs(x), abs(value)) + 1e-12
 
 
-def xys_differs(got_text, input_text, name, source):
+def xys_differs(got_text, input_text, name, source, free_format=False):
     """How the points of an XYS export (`got_text`: x, intensity and sigma
     a line after its heading) differ from those of the pattern the run read
     (`input_text`, pattern_rows()), or "": their count, and each x, y and
     sigma within half a unit of the digit written (and of the input's last
     digit, which the export keeps); where the input holds no sigma, the
     sigma is the counting sigma, the square root of the intensity and at
-    least 1."""
-    got, want = pattern_rows(got_text), pattern_rows(input_text)
+    least 1.  `free_format`: the input is a Free Format pattern
+    (free_format_rows())."""
+    got = pattern_rows(got_text)
+    want = (free_format_rows(input_text) if free_format else None) or pattern_rows(input_text)
     if len(got) != len(want):
         return f"{name} holds {len(got)} points, {source} {len(want)}"
     for k, ((gx, gy, gs), (wx, wy, ws)) in enumerate(zip(got, want), start=1):

@@ -2045,8 +2045,10 @@ def rewritten(build, table, readers, o, run, work, writer="", fixture=None, refu
             # (the one its command line opens), its intensity and sigma
             source = fixture["argv"][0]
             if source in fixture.get("files", {}):
+                # (a .dat is read as Free Format, its points from its range)
                 changed = rewrite.xys_differs(o.written[rel].decode("latin-1"),
-                                              fixture_file_bytes(fixture, source).decode("latin-1"), rel, source)
+                                              fixture_file_bytes(fixture, source).decode("latin-1"), rel, source,
+                                              free_format=source.lower().endswith(".dat"))
                 if changed:
                     out.append((rel, writer, VALUES_MARK + changed))
         how = rewrite.judgement(rel)

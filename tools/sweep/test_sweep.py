@@ -1426,15 +1426,22 @@ class PlantedFaults(unittest.TestCase):
                 (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500 1.0000\n", []),
                 (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500 0.5\n", ["round-trip-changed"]),
                 (counts, "19.9143 31.0000 5.567764\n19.9530 0.2500\n", ["round-trip-changed"])]
-        for pattern, written, want in rows:
+        rows = [("in.xys", p, w, k) for p, w, k in rows]
+        # A Free Format input (.dat): its points from its range line, a typed
+        # end on a half step counting the last point (3 to 4.95 by 0.1: 21)
+        free = "3.000 0.100 4.950  typed end\n" + " ".join(str(100 + k) for k in range(21)) + "\n"
+        every = "".join(f"{3 + k / 10:.4f} {100 + k}.0000 {(100 + k) ** 0.5:.6f}\n" for k in range(21))
+        rows += [("in.dat", free, every, []),
+                 ("in.dat", free, every[:every.rindex("5.0000")], ["round-trip-changed"])]
+        for source, pattern, written, want in rows:
             with self.subTest(pattern=pattern, written=written):
-                fx = {"id": "fx", "files": {"in.xys": "text:" + pattern}, "vary": ["in.xys"],
+                fx = {"id": "fx", "files": {source: "text:" + pattern}, "vary": [source],
                       "argv": ["-c", "cat > out.xys << 'EOF'\n" + head + written + "EOF\n"]}
-                v = sweep.Variant("vireo-2006", fx, "in.xys", "fx:in.xys:orig", lambda: pattern.encode())
+                v = sweep.Variant("vireo-2006", fx, source, f"fx:{source}:orig", lambda: pattern.encode())
                 run = tempfile.mkdtemp(dir=self.work)
                 o = sweep.run_variant("/", self.console, v, run)
-                # (judged as the fixture that opens in.xys on its command line)
-                got = sweep.rewritten("/", {}, [], o, run, self.work, "vireo-2006", dict(fx, argv=["in.xys"]))
+                # (judged as the fixture that opens the input on its command line)
+                got = sweep.rewritten("/", {}, [], o, run, self.work, "vireo-2006", dict(fx, argv=[source]))
                 self.assertEqual([sweep.round_trip_kind(w) for _, _, w in got], want, got)
 
     def test_a_run_that_destroys_its_input(self):
