@@ -2,8 +2,12 @@
 // copied as one, and the displacement values that the writers read made
 // from the one a file gives.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "BRTL_Crystal_Metrics_thermal.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
 #include "tessor_diffrac.h"
 #include "tessor_state.h"
 #include "tessor_structure.h"
@@ -116,6 +120,40 @@ void set_atom_u_aniso(int k, const std::array<float, 6>& u) {
   ATOM_UISO[i] = ueq;
   ATOM_BISO[i] = eight_pi2 * ueq;
   ALL_ISOTROPIC = false;
+}
+
+void keep_atom_u_equiv(int k, float ueq) {
+  const std::size_t i = at(k);
+  ATOM_UEQ[i] = ueq;
+  ATOM_UISO[i] = ueq;
+  ATOM_BISO[i] = eight_pi2 * ueq;
+}
+
+std::string ueq_not_kept_notice(std::string_view file, int decimals) {
+  std::string first;
+  int lost = 0;
+  float back_first = 0.0f, own_first = 0.0f;
+  for (int k = 1; k <= ATOM_COUNT; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (brtl::trim(ATOM_ADP_TYPE[i].view()) != "aniso") continue;
+    // The U_ij as a reader takes them from the file's digits.
+    std::array<float, 6> written{};
+    for (std::size_t j = 0; j < 6; ++j)
+      written[j] = std::strtof(brtl::fmt::free_field(ATOM_ADP[i][j], 24, decimals).c_str(), nullptr);
+    const float back = BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, written);
+    if (std::fabs(static_cast<double>(back) - ATOM_UEQ[i]) <= 2.0e-5) continue;
+    if (lost++ == 0) {
+      first = std::string(brtl::trim(ATOM_LABEL[i].view()));
+      back_first = back;
+      own_first = ATOM_UEQ[i];
+    }
+  }
+  if (lost == 0) return {};
+  const auto shown = [](float u) { return std::string(brtl::trim(brtl::fmt::free_field(u, 12, 5))); };
+  return "  ! " + std::string(file) + ": in this cell the U_ij of " + first +
+         (lost > 1 ? " and " + std::to_string(lost - 1) + " other atom(s)" : std::string()) + ", to the file's " +
+         std::to_string(decimals) + " decimals, give an equivalent U of " + shown(back_first) + " for its " +
+         shown(own_first) + ": the cell's axes hold no displacements those digits keep !";
 }
 
 void set_site_weighted_occupancy(int k) {

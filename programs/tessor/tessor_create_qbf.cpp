@@ -529,6 +529,8 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   if (rq.out) WRITE_INFO(".........");
   if (!f.finish()) return;
   announce("    >> ", name);
+  if (!rq.iso)
+    if (const std::string n = ueq_not_kept_notice(name, 5); !n.empty()) WRITE_INFO(n);
   // Atoms known by their labels only (a standardisation listing) give no
   // species: the file says "?" where SHELXL needs them.
   if (SPECIES_COUNT <= 0)

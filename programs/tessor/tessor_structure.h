@@ -172,6 +172,15 @@ void keep_atom_list(diffrac::KeptState& kept);
 void set_atom_b_iso(int k, float b);
 void set_atom_u_iso(int k, float u);
 void set_atom_u_aniso(int k, const std::array<float, 6>& u);
+// Gives the anisotropic atom k the equivalent U `ueq` (its Uiso and B with
+// it): one held through a change of setting, under which it is invariant.
+void keep_atom_u_equiv(int k, float ueq);
+// The notice a writer of `file` shows where the U_ij of its anisotropic
+// atoms, written to `decimals`, give back under the job's cell another
+// equivalent U than the atom's (by more than two units of its fifth
+// decimal: a thin cell, whose equivalent U is a small difference of large
+// terms); empty when every atom's is kept.
+std::string ueq_not_kept_notice(std::string_view file, int decimals);
 // The site multiplicity of atom k under the job's group and its occupancy
 // weighted by it (ATOM_OCC: multiplicity / general multiplicity times the
 // fraction of the site ATOM_OCC_PERC; without a group the ratio is 1).

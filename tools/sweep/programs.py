@@ -225,7 +225,12 @@ PROGRAMS = {
                     # operators that form a group no table names: the
                     # structure is read with them (". SPACE GROUP: the N
                     # operators of the file")
-                    "Space group can not be deduced from symmetry operators list"],
+                    "Space group can not be deduced from symmetry operators list",
+                    # a thin cell whose equivalent U the written U_ij do
+                    # not give back (an axis of 4000 A at a tenth of a
+                    # degree to another): the file keeps each U_ij to its
+                    # digits, and the run says what it cannot keep
+                    "give an equivalent U of"],
         # a twin file that ends without its end line: its statistics are
         # those of the lines read, and a component cut off gets no file;
         # a SHELX end line holding an intensity or a sigma, taken as the end

@@ -365,7 +365,13 @@ void TRANSF_COORD() {
     ATOM_COORD_ESD[k] = turned_esd(ATOM_COORD_ESD[k], q);
     if (ATOM_ADP_TYPE[k] != "aniso") continue;
     if (from_cell) {
+      // The equivalent U is the same in every setting: kept from the old
+      // cell (a thin new cell, an axis of 4000 A at a tenth of a degree to
+      // another, gives it from the turned U_ij only through a cancellation
+      // that single precision loses: 0.00722 for 0.00727).
+      const float ueq = ATOM_UEQ[k];
       set_atom_u_aniso(i, turned_u(ATOM_ADP[k], q, old_cell));
+      keep_atom_u_equiv(i, ueq);
     } else {
       unturned = true;
     }
@@ -573,7 +579,11 @@ bool fill_larger_cell_in_p1(bool had_group, const BRTL_Crystal_Metrics::CRYSTAL_
   }
   for (std::size_t k = 0; k < out.size(); ++k) {
     put_atom_entry(static_cast<int>(k) + 1, out[k]);
-    if (out[k].adp_type == "aniso" && from_cell) set_atom_u_aniso(static_cast<int>(k) + 1, out[k].adp);
+    // (the equivalent U of the image is its atom's: invariant, as above)
+    if (out[k].adp_type == "aniso" && from_cell) {
+      set_atom_u_aniso(static_cast<int>(k) + 1, out[k].adp);
+      keep_atom_u_equiv(static_cast<int>(k) + 1, out[k].ueq);
+    }
   }
   nb_atoms = static_cast<int>(out.size());
   cell_atoms.clear();  // the orbits of the old cell

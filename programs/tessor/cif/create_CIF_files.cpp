@@ -224,6 +224,8 @@ void CREATE_CIF_FROM_STRUCT() {
   CIF_OUT("");
   if (!CLOSE_CIF_OUTPUT()) return;
   say("  Created CIF file : " + file);
+  if (ATOM_COUNT != 0)
+    if (const std::string n = ueq_not_kept_notice(file, 5); !n.empty()) say(n);
 }
 
 void CREATE_CIF_PYMOL_FILE(std::string_view file_name, std::string_view kind) {

@@ -1906,6 +1906,39 @@ TEST_F(Writers, AThinCellKeepsItsAnglesInEveryFileOfItsCell) {
   EXPECT_NEAR(UNIT_CELL.volume, 128.0f, 128.0f * 2e-6f);
 }
 
+// An anisotropic atom taken into that thin cell (U11 = U22 = 0.0055, U33 =
+// 0.0108 on the 4 A cubic cell, Ueq 0.00727) keeps its equivalent U, which
+// no change of setting changes: formed again from the turned U_ij it was
+// 0.00722 in the CIF (single precision loses the difference of terms of
+// some 1400 that it is).  The U_ij that the CIF and SHELX files write, to
+// their five decimals (U12 -0.00550 for -0.005499989), give back 0.00543:
+// each writer says so, naming the atom; on the cubic cell they say nothing.
+TEST_F(Writers, ThinCellDisplacementsKeepTheirEquivalentUAndSayWhatTheFileLoses) {
+  write_file("a.cif",
+             "data_a\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_cell_angle_alpha 90\n"
+             "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+             "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+             "_atom_site_U_iso_or_equiv\n_atom_site_adp_type\nO1 O 0.1 0.2 0.3 0.00727 Uani\nloop_\n"
+             "_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+             "_atom_site_aniso_U_23\n_atom_site_aniso_U_13\n_atom_site_aniso_U_12\nO1 0.0055 0.0055 0.0108 0 0 0\n");
+  const std::string job = ";READ_CIF a.cif;";
+  for (const bool thin : {false, true}) {
+    SCOPED_TRACE(thin);
+    const tessor_test::RunOutput r =
+        tessor_test::run_tessor({job + (thin ? "MATRIX 2 1000 0 0 1 0 0 0 1;" : "") + "CREATE_CIF FILE=t.cif;CREATE_INS t;"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    const std::string cif = read_file("t.cif");
+    EXPECT_NE(cif.find("  0.00727 Uani  1.00000\n"), std::string::npos) << cif;
+    for (const char* file : {"t.cif", "t_CIF.INS"}) {
+      const std::string said = std::string("    ! ") + file +
+                               ": in this cell the U_ij of O1, to the file's 5 decimals, give an equivalent U of "
+                               "0.00543 for its 0.00727: the cell's axes hold no displacements those digits keep !";
+      EXPECT_EQ(r.screen.find(said) != std::string::npos, thin) << r.screen;
+    }
+    EXPECT_EQ(r.screen.find("equivalent U of") != std::string::npos, thin) << r.screen;
+  }
+}
+
 }  // namespace
 
 namespace {
