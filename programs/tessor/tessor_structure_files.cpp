@@ -803,12 +803,15 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       FILE_READ_OK = false;
       return;
     }
-    // The file's last line without its line end: the file may have been
-    // broken off inside the number (rgnr 1 of rgnr 166), which is said.
-    if (r + 1 == lines.size() && unended) {
+    // The file's last line without its line end, on a number that may be
+    // the first digits of another (rgnr 1 of rgnr 166; no group's number
+    // begins with 24 to 230): the file may have been broken off inside it,
+    // which is said.
+    if (r + 1 == lines.size() && unended && number * 10 <= 230) {
       WRITE_INFO("");
       WRITE_INFO("  >> " + name + ", line " + std::to_string(r + 1) + ": the file ends without a line end after its" +
-                 " space group (rgnr " + std::to_string(number) + "): it may be cut short.");
+                 " space group (rgnr " + std::to_string(number) + "), which may be the first digits of another" +
+                 " number: it may be cut short.");
       WRITE_INFO("");
     }
     SPG_SYMBOL = brtl::adjustl(l.substr(4));

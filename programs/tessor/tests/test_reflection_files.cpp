@@ -1062,11 +1062,15 @@ TEST_F(ReflectionFaults, AFileCutInsideItsLastRecordGivesNoValueItDoesNotHold) {
       {"cel before rgnr", "a.cel", before_last_line(cel), "READ_CEL a.cel", -1,
        "Error reading a.cel (rgnr): the file ends at line 3 without its space group (its rgnr line): it may be cut "
        "short."},
-      // (rgnr 4 of rgnr 47, or the whole number: which, no file can tell)
+      // (rgnr 4 of rgnr 47, or the whole number: which, no file can tell;
+      // 47 is the start of no group's number, and is whole)
       {"cel in the group's number", "a.cel", less(cel, 2), "READ_CEL a.cel", -1,
-       "a.cel, line 4: the file ends without a line end after its space group (rgnr 4): it may be cut short."},
-      {"cel whole, unended", "a.cel", less(cel, 1), "READ_CEL a.cel", -1,
-       "a.cel, line 4: the file ends without a line end after its space group (rgnr 47): it may be cut short."},
+       "a.cel, line 4: the file ends without a line end after its space group (rgnr 4), which may be the first "
+       "digits of another number: it may be cut short."},
+      {"cel whole, unended", "a.cel", less(cel, 1), "READ_CEL a.cel", -1, ""},
+      {"cel of group 12, unended", "a.cel", less(cel, 3) + "12", "READ_CEL a.cel", -1,
+       "a.cel, line 4: the file ends without a line end after its space group (rgnr 12), which may be the first "
+       "digits of another number: it may be cut short."},
       {"cel whole", "a.cel", cel, "READ_CEL a.cel", -1, ""},
       {"ins in its HKLF line", "a.ins", less(ins, 2), "READ_INS a.ins", -1,
        "a.ins, line 8: the file ends inside its HKLF line, before its number: it may be cut short."},
