@@ -370,9 +370,12 @@ PROGRAMS = {
         # reaches: the map of the reflections read, said
         "outcomes": ["The end line (h = k = l = 0) of the file", "No reflection lies within"],
         "fixtures": [
+            # (the reflection file's lines are whole records of the job's
+            # columns, with no count or end line: a last line cut inside
+            # its last field is refused or said)
             {"id": "nacl_fobs", "files": {"job.inp": T("fennet", "nacl_fobs.inp"),
                                           "nacl.fou": T("fennet", "nacl.fou")},
-             "vary": ["job.inp", "nacl.fou"], "argv": ["job"], "asks": FENNET_ASKS,
+             "vary": ["job.inp", "nacl.fou"], "argv": ["job"], "asks": FENNET_ASKS, "records": ["nacl.fou"],
              # the listing named as the reflection file
              "output_as_input": [{"input": "nacl.fou", "argv": ["job", "nacl.fou"]}]},
             # The map read from a maximum-entropy density of a quarter of
@@ -533,7 +536,7 @@ PROGRAMS = {
             # (its header to "start data", four columns) and XYSIGMA.
             {"id": "ni_formats", "files": {"job.qbf": SW("quenby/formats.qbf"), "ni.gr": SW("quenby/ni.gr"),
                                            "ni.xys": SW("quenby/ni.xys")},
-             "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"],
+             "vary": ["ni.gr", "ni.xys", "job.qbf"], "argv": ["job"], "records": ["ni.gr", "ni.xys"],
              # (the files of each pattern are named by its number where there are two)
              "asks": dict(QUENBY_ASKS, **{"job_NP0[12].prf": "PATTERN_2"})},
             # Distance and angle restraints of a RESTR_FILE (and a torsion

@@ -391,11 +391,13 @@ def variant_kind(vid):
 LATTICE_WORD_BEFORE = re.compile(r"(?:^|\s)[PABCFIR]\s+$")
 
 
-def make_variants(fixture_id, fname, data, declares=False):
+def make_variants(fixture_id, fname, data, declares=False, records=False):
     """[(variant id, maker)] of one file, in a fixed order; maker() gives
     the varied file's bytes (made only when the variant runs).  A file
     whose format declares how much it holds (`declares`) is cut in its
-    last record too (last_record_cuts)."""
+    last record too (last_record_cuts); a file of whole records that
+    declares neither a count nor an end (`records`) only inside that
+    record's last field (a cut at a line end leaves a whole file)."""
     out = [(f"{fixture_id}:{fname}:orig", lambda: data)]
     text = data.decode("latin-1")
     lines = split_lines(text)
@@ -438,10 +440,10 @@ def make_variants(fixture_id, fname, data, declares=False):
     cuts = cut_points(lines)
     for k, at in enumerate(cuts, start=1):
         out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
-    if declares:
+    if declares or records:
         # (a cut at a line end that a head variant makes already is not made again)
         heads = {len("".join(lines[:h])) for h in sorted({1, 2, 3, 5, len(lines) // 2}) if 0 < h < len(lines)}
-        for k, at in enumerate(last_record_cuts(lines), start=len(CUTS) + 1):
+        for k, at in enumerate(last_record_cuts(lines)[:None if declares else 1], start=len(CUTS) + 1):
             if at not in cuts and at not in heads:
                 out.append((f"{prefix}cut{k}", lambda at=at: data[:at]))
     numor = numor_cut(lines)
@@ -588,7 +590,7 @@ def all_variants(name, entry):
     for fx in entry["fixtures"]:
         for fname in fx["vary"]:
             for vid, maker in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname),
-                                            fname in fx.get("declares", [])):
+                                            fname in fx.get("declares", []), fname in fx.get("records", [])):
                 if vid.endswith(":orig") and fname != fx["vary"][0]:
                     continue
                 out.append(Variant(name, fx, fname, vid, maker))
@@ -3441,8 +3443,11 @@ DECLARED_CUT = re.compile(r":(?:head\d+|cut\d+|numorcut)$")
 
 
 def declared_cut(v):
-    """Whether a variant cuts a file that the fixture names in `declares`."""
-    return bool(DECLARED_CUT.search(v.vid)) and v.fname in v.fixture.get("declares", [])
+    """Whether a variant cuts a file that the fixture names in `declares`,
+    or one it names in `records` inside its last record's last field."""
+    return bool(DECLARED_CUT.search(v.vid)) and (
+        v.fname in v.fixture.get("declares", []) or
+        (v.fname in v.fixture.get("records", []) and v.vid.endswith(f":cut{len(CUTS) + 1}")))
 
 
 def judged_against(entry, v, o, baseline, rerun):

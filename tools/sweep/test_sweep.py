@@ -792,7 +792,8 @@ class PlantedFaults(unittest.TestCase):
     def judged(self, script, mut, entry=None, want_outcome=False):
         entry = entry or self.console
         fx = self.fixture(script)
-        makers = dict(sweep.make_variants("fx", "in.txt", self.data, "in.txt" in fx.get("declares", [])))
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data, "in.txt" in fx.get("declares", []),
+                                          "in.txt" in fx.get("records", [])))
         base = self.run_in(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", makers["fx:in.txt:orig"]))
         self.assertEqual(sweep.judge(entry, sweep.Variant("p", fx, "in.txt", "fx:in.txt:orig", None), base, None),
                          [], base.output)
@@ -1561,6 +1562,22 @@ class PlantedFaults(unittest.TestCase):
         makers = dict(sweep.make_variants("fx", "in.txt", self.data, True))
         self.assertEqual(makers["fx:in.txt:cut4"](), self.data[:-2])
         self.assertEqual(makers["fx:in.txt:cut5"](), self.data[:-6])
+        # a file of whole records that declares no count nor end (Fennet's
+        # reflections, Quenby's G(r) columns): cut inside its last field
+        # only, which is judged; a cut at a line end is a whole file
+        self.extra = {"records": ["in.txt"]}
+        self.assertEqual(self.judged(summed, "cut4"), ["cut-taken"])
+        makers = dict(sweep.make_variants("fx", "in.txt", self.data, False, True))
+        self.assertEqual(makers["fx:in.txt:cut4"](), self.data[:-2])
+        self.assertNotIn("fx:in.txt:cut5", makers)
+        for prog, fid, fname in [("fennet", "nacl_fobs", "nacl.fou"), ("quenby", "ni_formats", "ni.gr"),
+                                 ("quenby", "ni_formats", "ni.xys")]:
+            fx = next(f for f in sweep.program_table.PROGRAMS[prog]["fixtures"] if f["id"] == fid)
+            with self.subTest(fixture=fid, file=fname):
+                self.assertIn(fname, fx["records"])
+                self.assertTrue(any(v.vid == f"{fid}:{fname}:cut4" and sweep.declared_cut(v)
+                                    for v in sweep.all_variants(prog, {"fixtures": [fx]})))
+        self.extra = {"declares": ["in.txt"]}
         # every fixture whose file declares its size (the table's and the
         # fixtures' own) is cut so: inside the last field of its last line
         # that holds a number, and at that line's start (a head variant
