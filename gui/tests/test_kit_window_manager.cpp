@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,14 @@ bool events_until(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-bool framed(const QWidget* w) { return w && w->frameGeometry().size() != w->geometry().size(); }
+// The window manager's frame as Qt knows it: the widget's, or its window's
+// margins as the platform reads them.
+bool framed(const QWidget* w) {
+  if (!w) return false;
+  if (w->frameGeometry().size() != w->geometry().size()) return true;
+  const QWindow* h = w->windowHandle();
+  return h && !h->frameMargins().isNull();
+}
 
 // Runs xdotool with `args` (in a thread of its own, while the window
 // system's events are handled here); true where it ended with status 0.
@@ -94,12 +102,18 @@ class UnderAWindowManager : public Kit {
     EXPECT_TRUE(events_until([this] { return ::kill(wm_, 0) != 0; }, 30000)) << "openbox did not end";
   }
   // A main window at the kit's place, once the window manager frames it.
-  static QMainWindow* main_window(const kit::MainWindow& spec) {
-    kit::WindowOpen(spec);
-    QMainWindow* m = qt_window(spec.title);
-    EXPECT_TRUE(events_until([m] { return framed(m); }, 30000))
-        << "openbox put no frame round the main window: " << m->frameGeometry().width() << "x"
-        << m->frameGeometry().height() << " " << m->width() << "x" << m->height() << " " << m->isVisible();
+  // (As for a child below, a main window whose frame Qt has not learnt is
+  // opened again, up to three times, where the test needs its frame.)
+  static QMainWindow* main_window(const kit::MainWindow& spec, bool frame_needed = true) {
+    QMainWindow* m = nullptr;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0) kit::WindowClose();
+      kit::WindowOpen(spec);
+      m = qt_window(spec.title);
+      if (events_until([m] { return framed(m); }, 10000) || !frame_needed) return m;
+    }
+    ADD_FAILURE() << "openbox put no frame round the main window: " << m->frameGeometry().width() << "x"
+                  << m->frameGeometry().height() << " " << m->width() << "x" << m->height() << " " << m->isVisible();
     return m;
   }
   int wm_ = -1;
@@ -118,11 +132,21 @@ TEST_F(UnderAWindowManager, ChildWindowsAreWholeOnTheScreenWithTheirFrames) {
     else main_window({.title = "Main"});
     for (const auto [w, h] : {std::pair{kit::UseDefault, kit::UseDefault}, std::pair{600, 400}}) {
       SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      // On a busy machine Qt may not learn of a frame the manager put round
+      // a window (seen once in some ten loaded runs of the whole suite):
+      // such a child is opened again, up to three times; the frame of one
+      // Qt knows is the one judged.
       int child = -1;
-      kit::WindowOpenChild(child, {.width = w, .height = h, .title = "Child"});
-      QMainWindow* c = qt_window("Child");
-      ASSERT_NE(c, nullptr);
-      ASSERT_TRUE(events_until([c] { return framed(c); }, 30000)) << "openbox put no frame round the child";
+      QMainWindow* c = nullptr;
+      bool child_framed = false;
+      for (int attempt = 0; attempt < 3 && !child_framed; ++attempt) {
+        if (attempt > 0) kit::WindowCloseChild(child);
+        kit::WindowOpenChild(child, {.width = w, .height = h, .title = "Child"});
+        c = qt_window("Child");
+        ASSERT_NE(c, nullptr);
+        child_framed = events_until([c] { return framed(c); }, 10000);
+      }
+      ASSERT_TRUE(child_framed) << "openbox put no frame round the child";
       // The kit's move, once the frame is known, and the window manager's
       // taking it come over some passes of the events (more on a busy
       // machine): the frame ends on the screen then, and stays there.
@@ -145,14 +169,16 @@ TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
   {
     std::ofstream("t.txt", std::ios::binary) << "a\n";
   }
-  main_window({.title = "Main"});
+  main_window({.title = "Main"}, false);
   int h = -1;
   kit::WindowOpenChild(h, {.title = "Editor"});
   kit::WindowSelect(h);
   kit::WEditFile("t.txt", 0, kit::FontFixed);
   kit::WindowSelect(0);
   QMainWindow* e = qt_window("Editor");
-  ASSERT_TRUE(events_until([e] { return framed(e); }, 30000)) << "openbox put no frame round the editor";
+  // (The manager takes the window whether or not Qt has learnt its frame
+  // yet: the activation below is asked until it holds.)
+  events_until([e] { return framed(e); }, 10000);
   kit::test::type_into_editor(h, "b\n");
   int itype = 0;
   kit::WIN_MESSAGE m;
