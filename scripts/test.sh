@@ -35,11 +35,21 @@ cmake --build build-san -j "$jobs"
 # file behind that holds no registration, empty or still zeros; a later
 # process given the same id dies with SIGBUS in its first parallel region
 # (empty) or stops with "OMP: Error #15" (zeros).  Those of processes that no
-# longer run are removed.
-for f in /dev/shm/__KMP_REGISTERED_LIB_*_*; do
-  [ -f "$f" ] && [ -z "$(head -c 1 -- "$f" | tr -d '\0')" ] || continue
-  pid=${f#/dev/shm/__KMP_REGISTERED_LIB_}
-  pid=${pid%_*}
-  [ -e "/proc/$pid" ] || rm -f -- "$f"
-done
-(cd build-san && ctest -j "$jobs" --output-on-failure --timeout 1200)
+# longer run are removed.  The tests themselves stop programs in their
+# start-up (a signal, a time limit), and process ids come round again within
+# one run (32768 of them): the same removal runs every second while they run.
+remove_dead_registrations() {
+  for f in /dev/shm/__KMP_REGISTERED_LIB_*_*; do
+    [ -f "$f" ] && [ -z "$(head -c 1 -- "$f" 2>/dev/null | tr -d '\0')" ] || continue
+    pid=${f#/dev/shm/__KMP_REGISTERED_LIB_}
+    pid=${pid%_*}
+    [ -e "/proc/$pid" ] || rm -f -- "$f"
+  done
+}
+remove_dead_registrations
+(while sleep 1; do remove_dead_registrations; done) &
+remover=$!
+status=0
+(cd build-san && ctest -j "$jobs" --output-on-failure --timeout 1200) || status=$?
+kill "$remover" 2>/dev/null || true
+exit "$status"
