@@ -41,6 +41,26 @@ class HeaderCounts : public vireo_test::ReaderStore {
       if (!boxes().empty()) EXPECT_NE(boxes()[0].find(c.said), std::string::npos) << boxes()[0];
     }
   }
+  // Each file is read with no box: its points, and its last count (the
+  // timed layout, code 10, scales its counts: not compared).
+  struct Read {
+    const char* name;
+    int code;
+    std::string text;
+    int points;
+    float last_y;
+  };
+  void expect_read(std::initializer_list<Read> cases) {
+    for (const Read& c : cases) {
+      SCOPED_TRACE(c.name);
+      kit::test::clear_transcript();
+      vp::pattern_count = rd::nb_files = 0;
+      ASSERT_TRUE(read(c.name, c.text, c.code));
+      EXPECT_EQ(vp::nombre_de_points[0], c.points);
+      if (c.code != 10) EXPECT_FLOAT_EQ(y(1, c.points), c.last_y);
+      EXPECT_TRUE(boxes().empty()) << boxes()[0];
+    }
+  }
 };
 
 std::string counts_line(std::initializer_list<int> counts) {
@@ -96,24 +116,11 @@ TEST_F(HeaderCounts, ConstantStepReadersRefuseACountBeyondTheirData) {
 TEST_F(HeaderCounts, ARangeEndingOnAHalfStepCountsItsLastPoint) {
   std::string counts21;
   for (int i = 0; i < 21; ++i) counts21 += " " + std::to_string(200 + i);
-  const struct {
-    const char* name;
-    int code;
-    std::string text;
-    int points;
-    float last_y;
-  } cases[] = {
+  expect_read({
       {"half.dat", 2, "3.000 0.100 4.950\n" + counts21 + "\n", 21, 220},
       {"whole.dat", 2, "3.0 0.1 5.0\n" + counts21 + "\n", 21, 220},
       {"end.dat", 2, "10.0 0.03 10.5\n" + counts21 + "\n", 18, 217},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    vp::pattern_count = rd::nb_files = 0;
-    ASSERT_TRUE(read(c.name, c.text, c.code));
-    EXPECT_EQ(vp::nombre_de_points[0], c.points);
-    EXPECT_FLOAT_EQ(y(1, c.points), c.last_y);
-  }
+  });
 }
 
 // Count and header lines read by column: a tab written for a run of blanks
@@ -159,13 +166,7 @@ TEST_F(HeaderCounts, AFixedColumnLineHoldingATabIsRefused) {
   });
   // Tabs that move no column read as before: in free-format headers and
   // counts, after the last column read, in a title.
-  const struct {
-    const char* name;
-    int code;
-    std::string text;
-    int points;
-    float last_y;
-  } kept[] = {
+  expect_read({
       {"ok.kes", 3, "10\t0.1\t10.2\n 2   100 4   400 1   900\t\n", 3, 900.0f},
       {"ok.bnl", 5, "10\t0.5\t11\n  100000  200000  300000\tend\n     316     447     547\n", 3, 300000.0f},
       {"ok.mer", 4, "ignored\n                                Merlin\ttitle\nignored\n0\t0\t10.0 0 0 0 0 0 0.1\n   3\tpoints\n"
@@ -176,18 +177,7 @@ TEST_F(HeaderCounts, AFixedColumnLineHoldingATabIsRefused) {
       {"free.gan", 6, std::string("Gannet title\nx\nx\n") + gannet4 + "10.0\t0.5\t11.0\n100\t400\t900\n" +
                           "  100.00 2000.00 3000.00\n", 3, 900.0f},
       {"ok.tv", 10, "t\nl2\nl3\nl4\n10.0 0.5 11.0\n   2.0     100.0   2.0     200.0   4.0     300.0\t\n", 3, 300.0f},
-  };
-  for (const auto& c : kept) {
-    SCOPED_TRACE(c.name);
-    kit::test::clear_transcript();
-    vp::pattern_count = rd::nb_files = 0;
-    ASSERT_TRUE(read(c.name, c.text, c.code));
-    EXPECT_EQ(vp::nombre_de_points[0], c.points);
-    if (c.code != 10) {
-      EXPECT_FLOAT_EQ(y(1, c.points), c.last_y);
-    }
-    EXPECT_TRUE(boxes().empty()) << boxes()[0];
-  }
+  });
   vp::command_line_mode = false;
 }
 
