@@ -83,6 +83,14 @@ std::vector<std::string> file_lines(const std::string& name, std::string* fault 
   return lines;
 }
 
+// An HKLF line cut before its number: the file's last line, unended
+// (`last_unended`), holding the instruction and nothing after it.
+bool hklf_cut_before_number(const std::string& raw, bool last_unended) {
+  const std::string l = brtl::adjustl(raw);
+  return last_unended && U_CASE_STRING(l.substr(0, 4)) == "HKLF" &&
+         brtl::trim(l.substr(std::min<std::size_t>(4, l.size()))).empty();
+}
+
 // A text with every run of blanks one blank: the marks of a PCR file are
 // found whatever the blanks between their words (a file written with tabs
 // for blanks has them as one blank each).
@@ -1041,7 +1049,7 @@ void scan_size_hklf(const std::string& name) {
     } else if (l.substr(0, 4) == "HKLF") {
       // (An HKLF line cut before its number, the file's last and unended,
       // was said as a file cut short when the file was read.)
-      if (unended && line_no == static_cast<int>(lines.size()) && brtl::trim(rest).empty()) return;
+      if (hklf_cut_before_number(raw, unended && line_no == static_cast<int>(lines.size()))) return;
       std::string w;
       if (!read_free_text(rest, 10, w)) {
         WRITE_READ_ERROR_LINE("HKLF");
@@ -1131,8 +1139,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     ++raw_no;
     const std::string head = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 4);
     const bool end = head.substr(0, 3) == "END";
-    cut_in_hklf = head == "HKLF" && unended && raw_no == static_cast<int>(raw_lines.size()) &&
-                  brtl::trim(brtl::adjustl(raw).substr(4)).empty();
+    cut_in_hklf = hklf_cut_before_number(raw, unended && raw_no == static_cast<int>(raw_lines.size()));
     if (end || (head == "HKLF" && !cut_in_hklf)) ended = true;
     if (end && !Q_PEAKS_OPTION) break;
     // An instruction or atom name with a byte past ASCII (a no-break or thin
