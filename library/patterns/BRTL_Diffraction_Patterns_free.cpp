@@ -195,13 +195,15 @@ void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std:
   // to its end, so that their number is said.
   if (comma.empty()) {
     while (u::read_line(unit, raw) == u::io_ok) count_numbers(raw);
-    if (numbers > n)
+    if (numbers > n) {
+      const auto shown = [](float v) { return brtl::short_number(brtl::as_given(v)); };
+      const std::string range = bank ? std::string(" points its BANK line gives")
+                                     : " points its range line gives (" + shown(p.X_Min) + " to " + shown(p.X_Max) +
+                                           " by " + shown(p.Step) + ")";
       warn_diffpatt_mess = "the file " + std::string(p.File_Name.trimmed()) + " holds " +
-                           std::to_string(numbers - n) + " count(s) after the " + std::to_string(n) +
-                           (bank ? std::string(" points its BANK line gives")
-                                 : " points its range line gives (" + brtl::short_number(brtl::as_given(p.X_Min)) + " to " +
-                                       brtl::short_number(brtl::as_given(p.X_Max)) + " by " + brtl::short_number(brtl::as_given(p.Step)) + ")") +
+                           std::to_string(numbers - n) + " count(s) after the " + std::to_string(n) + range +
                            ": they are not read";
+    }
   }
   Allocate_Diffraction_Pattern(p);
   if (err_diffpatt) return;
