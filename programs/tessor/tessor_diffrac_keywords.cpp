@@ -49,9 +49,7 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines) {
 }
 
 bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines) {
-  bool exists = false;
-  TEST_FILE_EXIST(file_name, exists, "out");
-  return exists && read_lines(file_name, lines);
+  return NAMED_INPUT_FOUND(file_name) && read_lines(file_name, lines);
 }
 
 void bad_number(std::string_view file, int line_no, std::string_view keyword, std::string_view values) {
@@ -267,9 +265,7 @@ bool RUN_DIFFRACTOMETER_KEYWORD(std::string_view k) {
     if (FILE_READ_OK) CREATE_CIF_P4P_IMPORT("P4P");
     return true;
   }
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return true;
+  if (!NAMED_INPUT_FOUND(name)) return true;
   if (tidy_keyword(k)) {
     WRITE_INFO("");
     WRITE_INFO("  . TIDY output file: " + name);

@@ -13,7 +13,9 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_io_console.h"
+#include "tessor_parser.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +44,19 @@ void TEST_FILE_EXIST(std::string_view file, bool& exists, std::string_view mode)
   const std::string why = name.empty() ? std::string() : brtl::units::input_refusal(resolve_file_name(name));
   WRITE_INFO(why.empty() ? concat({" >>> ", name, " does not exist !"}) : " >>> " + why + " !");
   if (!gif) WRITE_INFO("");
+}
+
+bool NAMED_INPUT_FOUND(std::string_view file) {
+  bool exists = false;
+  TEST_FILE_EXIST(file, exists, "out");
+  if (exists || keyword_source == KeywordSource::keyboard) return exists;
+  const std::string_view name = brtl::trim_right(file);
+  const std::string why = name.empty() ? std::string() : brtl::units::input_refusal(resolve_file_name(name));
+  const std::string told = why.empty() ? concat({" >>> ", name, " does not exist !"}) : " >>> " + why + " !";
+  brtl::units::note_input_fault(brtl::trim(told));
+  brtl::units::note_input_fault_told(told);
+  INPUT_MISSING_NOTED();
+  return false;
 }
 
 void GET_CURRENT_FOLDER(std::string& folder) {

@@ -18,6 +18,14 @@ namespace tessor {
 using brtl::sys::resolve_file_name;
 
 void TEST_FILE_EXIST(std::string_view file, bool& exists, std::string_view mode);
+// The input a keyword names (a structure, reflection or crystal file): true
+// when it is a regular file.  One that is not is told and the keyword reads
+// nothing.  Outside the keyboard (the command line's list, a keyword file,
+// a job) it is the run's input fault, as a file refused is: what follows is
+// not run (no writer after it writes from the job held before, or from
+// none, over an earlier result) and the run ends with status 1.  At the
+// keyboard the prompt goes on.
+bool NAMED_INPUT_FOUND(std::string_view file);
 void GET_CURRENT_FOLDER(std::string& folder);
 void GET_JOB_FROM_FILE_NAME(std::string_view path, std::string& job);
 void TEST_WORK_FOLDER(std::string_view path, std::string& op, std::string& project);

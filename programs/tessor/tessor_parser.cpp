@@ -257,10 +257,18 @@ void run_keyword_action(const std::string& k) {
 
 void KEYWORD_RUN_STARTS() { input_faults_before = brtl::units::input_fault_count(); }
 
+namespace {
+bool input_missing = false;  // the last input fault is a file named that is not there
+}
+
+void INPUT_MISSING_NOTED() { input_missing = true; }
+
 void STOP_AFTER_REFUSED_INPUT(std::string_view kw) {
   if (brtl::units::input_fault_count() <= input_faults_before) return;
   WRITE_INFO("");
-  WRITE_INFO("  !! " + trimmed(kw) + ": a file is refused; what follows is not run !!");
+  WRITE_INFO("  !! " + trimmed(kw) + (input_missing ? ": a file named is not there" : ": a file is refused") +
+             "; what follows is not run !!");
+  input_missing = false;
   WRITE_INFO("  TESSOR will be stopped.");
   WRITE_INFO("");
   brtl::stop(1);

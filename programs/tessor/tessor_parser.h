@@ -92,6 +92,9 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw);
 // RUN_KEYWORD_INTERACTIVE, and the roads that parse lines or read a file
 // before their actions run, stop with status 1 when it grew, saying why.
 void KEYWORD_RUN_STARTS();
+// The input fault noted last is a file named that is not there
+// (NAMED_INPUT_FOUND): the stop says so.
+void INPUT_MISSING_NOTED();
 void STOP_AFTER_REFUSED_INPUT(std::string_view keyword);
 void IDENTIFICATION_QBF_KEYWORDS(std::string_view line);
 

@@ -298,9 +298,7 @@ bool cell_from_file(const std::string& given) {
     else where_in_file();
     return true;
   }
-  bool exists = false;
-  TEST_FILE_EXIST(given, exists, "out");
-  if (!exists) {
+  if (!NAMED_INPUT_FOUND(given)) {
     where_in_file();
     return true;
   }
@@ -347,7 +345,7 @@ void do_cell(const Cut& c) {
   UB_KNOWN = false;
   CELL_ESD_KNOWN = false;
   int n = c.n;
-  if (n > 0 && contains(arg(1), ".") && cell_from_file(arg(1))) return;
+  if (n > 0 && contains(arg(1), ".") && cell_from_file(AS_TYPED(arg(1)))) return;
   // The refused line runs no action either (its listing would recompute
   // the cell held before, and a batch run would take the refused line).
   const auto refused = [&before] {

@@ -183,9 +183,7 @@ bool IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(const std::string& k) {
   } else if (brtl::sys::extension_point(name) == std::string::npos) {
     name += ".CEL";
   }
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return true;
+  if (!NAMED_INPUT_FOUND(name)) return true;
   if (kind == Kind::ins) {
     PYMOL_flag = false;
     Q_PEAKS_OPTION = false;

@@ -142,9 +142,7 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
     } else if (nb_arg >= 1) {
       name += ".INS";
     }
-    bool exists = false;
-    TEST_FILE_EXIST(name, exists, "out");
-    if (!exists) return true;
+    if (!NAMED_INPUT_FOUND(name)) return true;
     INS_FILE_NAME = name;
     ABIN_REQUESTED = true;
     return true;

@@ -370,6 +370,7 @@ struct WrongName {
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> good, wrong;  // the arguments of the run that works, of the one that does not
   std::string typed;
+  std::string listing{};  // the run's listing, replaced at each run's start (not a result)
 };
 
 void PrintTo(const WrongName& w, std::ostream* os) { *os << w.id; }
@@ -384,6 +385,14 @@ const WrongName wrong_names[] = {
     {"fennet_reflections_misnamed", "programs/fennet/fennet",
      {{"nacl_fobs.inp", "programs/fennet/tests/data/nacl_fobs.inp"}, {"nacl.fou", "programs/fennet/tests/data/nacl.fou"}},
      {"nacl_fobs"}, {"nacl_fobs"}, ""},
+    // The calculator's list stops at a file named that is not there: no
+    // writer after it writes from no structure over the earlier files.
+    {"tessor_no_such_file", "programs/tessor/tessor", {{"a.b.cif", rutile_cif}},
+     {";READ_CIF a.b.cif;CREATE_CIF;CREATE_INS;CREATE_CEL;CREATE_PCR;"},
+     {";READ_CIF a.c.cif;CREATE_CIF;CREATE_INS;CREATE_CEL;CREATE_PCR;"}, "", "tessor.log"},
+    {"tessor_no_such_ins", "programs/tessor/tessor", {{"a.b.cif", rutile_cif}},
+     {";READ_CIF a.b.cif;CREATE_CIF;CREATE_QBF;CREATE_XYZ;"}, {";READ_INS A.C.INS;CREATE_CIF;CREATE_QBF;CREATE_XYZ;"}, "",
+     "tessor.log"},
 };
 
 class WrongNameKeeps : public ::testing::TestWithParam<WrongName> {};
@@ -407,10 +416,12 @@ TEST_P(WrongNameKeeps, EveryEarlierFileByteForByte) {
     text.replace(text.find("file fou nacl.fou"), 17, "file fou nacl_typo.fou");
     brtl_test::write_file((run / "nacl_fobs.inp").string(), text);
   }
-  const auto before = folder_files(run);
+  auto before = folder_files(run);
+  if (!w.listing.empty()) before.erase(w.listing);
   const Outcome wrong = run_in(run, {w.exe, w.wrong, w.typed}, [](const std::string&, const fs::path&) { return false; });
   EXPECT_EQ(wrong.status, 1) << wrong.texts.at("<screen>");
-  const auto after = folder_files(run);
+  auto after = folder_files(run);
+  if (!w.listing.empty()) after.erase(w.listing);
   std::vector<std::string> names_before, names_after;
   for (const auto& [n, t] : before) names_before.push_back(n);
   for (const auto& [n, t] : after) names_after.push_back(n);

@@ -172,24 +172,24 @@ const Row rows[] = {
     // comma is refused with the file and line whatever the count of
     // numbers, and numbers past those a line takes are told.
     {"tessor_x_one", "programs/tessor/tessor", false, tessor_x, "job.x", 4, "wavelength  0,71073", {";CELL job.x;"}, "",
-     "", 0, "    !! JOB.X, line 4: wavelength: 0,71073" + comma + "; the file is not read !!\n"},
+     "", 0, "    !! job.x, line 4: wavelength: 0,71073" + comma + "; the file is not read !!\n"},
     {"tessor_x_cell", "programs/tessor/tessor", false, tessor_x, "job.x", 3,
      "unit cell  5,4310  5.4310  5.4310  90.000  90.000  90.000", {";CELL job.x;"}, "", "", 0,
-     "    !! JOB.X, line 3: unit: 5,4310" + comma + "; the file is not read !!\n"},
+     "    !! job.x, line 3: unit: 5,4310" + comma + "; the file is not read !!\n"},
     {"tessor_x_several", "programs/tessor/tessor", false, tessor_x, "job.x", 3,
      "unit cell  5.4310  5.4310  5.4310  90.000  90.000  90.000 1.5,2", {";CELL job.x;"}, "", "", 0,
-     "    ! file JOB.X, line 3: unit takes 6 numbers; ignored: 1.5,2 !\n"},
+     "    ! file job.x, line 3: unit takes 6 numbers; ignored: 1.5,2 !\n"},
     {"tessor_m50_one", "programs/tessor/tessor", false, tessor_m50, "job.m50", 4, "lambda 0,71073", {";CELL job.m50;"},
-     "", "", 0, "    !! JOB.M50, line 4: lambda: 0,71073" + comma + "; the file is not read !!\n"},
+     "", "", 0, "    !! job.m50, line 4: lambda: 0,71073" + comma + "; the file is not read !!\n"},
     {"tessor_m50_several", "programs/tessor/tessor", false, tessor_m50, "job.m50", 3,
      "cell 5.4310 5.4310 5.4310 90 90 90 1.5,2", {";CELL job.m50;"}, "", "", 0,
-     "    ! file JOB.M50, line 3: cell takes 6 numbers; ignored: 1.5,2 !\n"},
+     "    ! file job.m50, line 3: cell takes 6 numbers; ignored: 1.5,2 !\n"},
     {"tessor_p4p_cell", "programs/tessor/tessor", false, tessor_p4p, "job.p4p", 3,
      "CELL     5,4310   5.4310   5.4310  90.000  90.000  90.000   160.19", {";CELL job.p4p;"}, "", "", 0,
-     "    !! JOB.P4P, line 3: CELL: 5,4310" + comma + "; the file is not read !!\n"},
+     "    !! job.p4p, line 3: CELL: 5,4310" + comma + "; the file is not read !!\n"},
     {"tessor_p4p_several", "programs/tessor/tessor", false, tessor_p4p, "job.p4p", 3,
      "CELL     5.4310   5.4310   5.4310  90.000  90.000  90.000   160.19 1.5,2", {";CELL job.p4p;"}, "", "", 0,
-     "    ! file JOB.P4P, line 3: CELL takes 7 numbers; ignored: 1.5,2 !\n"},
+     "    ! file job.p4p, line 3: CELL takes 7 numbers; ignored: 1.5,2 !\n"},
     // The older Vireo's command file (MULTIPLY_Y 2,5) is a row of its
     // owner, here.
 };

@@ -824,9 +824,7 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
     WRITE_INFO("");
     return true;
   }
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return true;
+  if (!NAMED_INPUT_FOUND(name)) return true;
   // PYMOL among two or more arguments asks for the PyMOL file.
   PYMOL_flag = false;
   for (int i = 0; nb_arg >= 2 && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i)

@@ -314,11 +314,9 @@ bool RUN_FCF_KEYWORD(std::string_view keyword) {
     CHECK_ARG_NB("0", keyword);
     return true;
   }
-  std::string name(brtl::trim(arg_string[0]));
+  std::string name = AS_TYPED(brtl::trim(arg_string[0]));
   if (name.find('.') == std::string::npos) name += ".fcf";
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return true;
+  if (!NAMED_INPUT_FOUND(name)) return true;
   FCF_file_name = resolve_file_name(name);
   OUT_n = false;
   for (int i = 2; i <= nb_arg; ++i) {

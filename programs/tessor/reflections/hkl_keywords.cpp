@@ -34,7 +34,7 @@ bool is_one_of(std::string_view k, std::initializer_list<std::string_view> words
 // The file named by the first argument: the whole word (a "/" of a folder
 // does not end it), without surrounding quotes.
 std::string file_argument() {
-  std::string a = arg(1);
+  std::string a = AS_TYPED(arg(1));
   if (a.size() >= 2 && (a.front() == '\'' || a.front() == '"') && a.back() == a.front()) a = a.substr(1, a.size() - 2);
   return a.substr(0, 256);
 }
@@ -105,9 +105,7 @@ int new_request(const char* name, int count, std::string& kind) {
 // A reflection file that exists becomes the one to read, in the default
 // SHELX layout; false (nothing requested) when it is missing.
 bool accept_file(const std::string& name) {
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return false;
+  if (!NAMED_INPUT_FOUND(name)) return false;
   HKL_file_name = resolve_file_name(name);
   hkl_format = "(3I4,2F8.2,I4,6F8.5)";
   keyword_FILE = true;
@@ -335,12 +333,10 @@ void diff_keyword() {
     CHECK_ARG_NB("0", "HKL_DIFF");
     return;
   }
-  HKL_diff_file_1 = arg(1);
-  HKL_diff_file_2 = arg(2);
+  HKL_diff_file_1 = AS_TYPED(arg(1));
+  HKL_diff_file_2 = AS_TYPED(arg(2));
   for (Text256* t : {&HKL_diff_file_1, &HKL_diff_file_2}) {
-    bool exists = false;
-    TEST_FILE_EXIST(t->view(), exists, "out");
-    if (!exists) return;
+    if (!NAMED_INPUT_FOUND(t->view())) return;
   }
   HKL_DIFF_ROUTINE();
 }

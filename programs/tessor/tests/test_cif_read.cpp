@@ -310,13 +310,12 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   std::string many = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
   for (int i = 1; i <= 1201; ++i) many += "C" + std::to_string(i) + " 0.1 0.2 0.3\n";
   write_cif("many.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", many);
-  const auto r = tessor_test::run_tessor({";READ_CIF bad.cif;READ_CIF many.cif;READ_CIF none.cif;WAVE 1.5;"});
+  const auto r = tessor_test::run_tessor({";READ_CIF bad.cif;READ_CIF many.cif;WAVE 1.5;"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("    > bad.cif: Error reading atoms: y of atom C2 is not a number: abc"), std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("    >   1201 atoms in the CIF file: at most  1200 can be kept; the atoms are not read."),
             std::string::npos);
-  EXPECT_NE(r.screen.find("READ_CIF NONE.CIF"), std::string::npos);
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 

@@ -850,8 +850,10 @@ TEST_F(Diffrac, ChargeFlippingCentringLines) {
   tessor_test::Screen s;
   run_kw("READ_SPF");
   EXPECT_TRUE(has(s.text(), "  Warning: Argument(s) is(are) mandatory for READ_SPF keyword ..."));
-  run_kw("READ_SPF nothing.here");
+  // A file named that is not there stops a run of keywords.
+  EXPECT_THROW(run_kw("READ_SPF nothing.here"), brtl::StopRequested);
   EXPECT_TRUE(has(s.text(), " >>> NOTHING.HERE does not exist !"));
+  EXPECT_TRUE(has(s.text(), "!! READ_SPF: a file named is not there; what follows is not run !!"));
 }
 
 TEST_F(Diffrac, TidyAndChargeFlippingBadNumbersKeepTheJob) {

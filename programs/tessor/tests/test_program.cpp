@@ -977,14 +977,32 @@ TEST_F(RefusedInput, AFileRefusedAsNoTextEndsTheRunAndNoOutputIsWrittenFromIt) {
 
 // What does not refuse a file lets the list go on as before: a file that
 // does not exist (FILE runs no action) and an unknown keyword at the prompt.
-TEST_F(RefusedInput, AMissingFileOrAnUnknownKeywordLetsTheKeywordsAfterItRun) {
-  auto r = run_tessor({";FILE missing.hkl;CELL 5 6 7;WRITE_CELL;"});
+TEST_F(RefusedInput, AMissingFileStopsAListAndAtThePromptLetsTheKeywordsAfterItRun) {
+  // A file named that is not there: in a list of keywords what follows is
+  // not run (no writer writes over an earlier result from the job held, or
+  // from none) and the run ends with status 1; at the prompt it is told and
+  // the prompt goes on, as after an unknown keyword.
+  const std::pair<std::string, std::string> missing[] = {
+      {"FILE missing.hkl", "missing.hkl"}, {"READ_CIF Missing.cif", "Missing.cif"},
+      {"READ_INS nothere.ins", "nothere.ins"}, {"READ_PCR nothere.pcr", "nothere.pcr"},
+      {"READ_CEL noThere", "noThere.CEL"}, {"READ_FCF none", "none.fcf"},
+      {"CELL none.p4p", "none.p4p"}, {"READ_P4P none.p4p", "none.p4p"},
+      {"READ_FACES none.ins", "none.ins"}, {"HKL_DIFF a.hkl b.hkl", "a.hkl"},
+  };
+  for (const auto& [keyword, name] : missing) {
+    SCOPED_TRACE(keyword);
+    const auto run = run_tessor({";" + keyword + ";CELL 5 6 7;WRITE_CELL;"});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find(">>> " + name + " does not exist !"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(": a file named is not there; what follows is not run !!"), std::string::npos)
+        << run.screen;
+    EXPECT_EQ(run.screen.find(">>> Crystal system:  orthorhombic"), std::string::npos) << run.screen;
+  }
+  auto r = run_tessor({}, "READ_CIF Missing.cif\nFOO\nCELL 5 6 7\nWRITE_CELL\nQUIT\n0\n");
   EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(">>> Missing.cif does not exist !"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(">>> Crystal system:  orthorhombic"), std::string::npos) << r.screen;
-  r = run_tessor({}, "FOO\nCELL 5 6 7\nWRITE_CELL\nQUIT\n0\n");
-  EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(r.screen.find(">>> Crystal system:  orthorhombic"), std::string::npos) << r.screen;
-  EXPECT_EQ(r.screen.find("a file is refused"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("what follows is not run"), std::string::npos) << r.screen;
 }
 
 namespace {

@@ -109,11 +109,30 @@ TEST_F(TessorPrompt, StopWordNamesTheCifFileWhenCifOutputIsOn) {
 TEST_F(TessorPrompt, ShortcutsReplaceTheWholeLine) {
   add_shortcut("RJC", "read_cif Job.cif OUT");
   add_shortcut("Q2", "QUIT");
-  EXPECT_FALSE(run_file("rjc\nRjC other.cif\nRJ\nq2\nx\n"));
   const std::string absent = "   \n   >>> Job.cif does not exist !\n   \n";
-  EXPECT_EQ(screen.text(), echo("READ_CIF JOB.CIF OUT") + absent + echo("READ_CIF JOB.CIF OUT") + absent + echo("RJ") +
-                               "   \n    > Unknown RJ keyword !\n   \n     >> in file job.qbf, line 3\n   \n" +
-                               echo("QUIT"));
+  // At the keyboard a file named that is not there is told, and the prompt
+  // goes on.
+  keyboard_input = true;
+  {
+    tessor_test::Keyboard kb("rjc\nRjC other.cif\nRJ\nq2\n");
+    EXPECT_THROW(INTERACTIVE_MODE("keyboard"), brtl::StopRequested);
+  }
+  const std::string prompt = "   \n   > Enter keyword: \n";
+  EXPECT_EQ(screen.text(), prompt + echo("READ_CIF JOB.CIF OUT") + absent + prompt + echo("READ_CIF JOB.CIF OUT") +
+                               absent + prompt + echo("RJ") +
+                               "   \n    > Unknown RJ keyword !\n   \n     >> in the standard input, line 3\n   \n" +
+                               prompt + echo("QUIT") + prompt + results);
+  EXPECT_EQ(brtl::units::input_fault_count(), 0u);
+  // In a keyword file it stops the run, as a file refused does: what
+  // follows it is not run, and the run's status is 1.
+  keyboard_input = false;
+  close_keyword_records();
+  const std::size_t before = screen.text().size();
+  EXPECT_TRUE(run_file("RjC other.cif\nRJ\n"));
+  EXPECT_EQ(screen.text().substr(before), echo("READ_CIF JOB.CIF OUT") + absent +
+                                              "   \n    !! READ_CIF: a file named is not there; what follows is not run !!\n"
+                                              "    TESSOR will be stopped.\n   \n");
+  EXPECT_EQ(brtl::units::input_fault_message(), ">>> Job.cif does not exist !");
 }
 
 TEST_F(TessorPrompt, KeyboardRunRecordsTheLinesAndEndsAtTheEndOfInput) {

@@ -256,7 +256,7 @@ TEST(ShortSymbols, TheSpgrLineOfARedFileIsReadWhole) {
   clear_folder_but("");
   write_file("s.red", " t\nCELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR P 21/q\n");
   const auto r = run_tessor({";CELL s.red;"});
-  EXPECT_NE(r.screen.find("!! S.RED, line 4: SPGR: Invalid space group symbol 'P 21/q'"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("!! s.red, line 4: SPGR: Invalid space group symbol 'P 21/q'"), std::string::npos) << r.screen;
 }
 
 // A symbol in a CIF text field is the field's first line (the calculator

@@ -615,7 +615,7 @@ TEST_F(Writers, AbinKeywordReplacesTheFileInPlace) {
   type_keyword("ABIN job.ins");
   EXPECT_NE(screen.text().find("ABIN keyword is already present in the JOB.INS file."), std::string::npos);
   EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 \nABIN\nFVAR 1\nEND\n");
-  type_keyword("ABIN none.ins");
+  EXPECT_THROW(type_keyword("ABIN none.ins"), brtl::StopRequested);  // a file named that is not there
   EXPECT_NE(screen.text().find(" >>> NONE.INS does not exist !"), std::string::npos);
   // No work file is left in the folder.
   int files = 0;
