@@ -223,6 +223,9 @@ namespace {
 std::size_t input_faults_before = 0;
 
 void run_keyword_action(const std::string& k) {
+  // After a change of setting whose structure is refused in the new cell,
+  // nothing is computed from the group or atoms of the old one.
+  if (uses_structure_in_cell(k) && refused_for_structure_of_old_cell(k)) return;
   if (RUN_STRUCTURE_FILE_KEYWORD(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;

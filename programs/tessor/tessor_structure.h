@@ -256,6 +256,16 @@ void carry_structure_refusal();
 // the group noted is the structure's group in the cell noted (or the atoms
 // noted the structure's atoms in it).
 bool refused_for_group_of_old_cell(std::string_view kind);
+// The keywords that compute from the group held or list it (SITE_INFO,
+// CONN, GEN_HKL, FC_MAX, SF_HKL, the pattern, SG_INFO, SG_EXTI, WRITE_SG),
+// all spellings.  WRITE_SYM_OP, APPLY_OP and the distances, angles and
+// planes of named atoms are not among them: they use the atoms' coordinates
+// and the operator list, which follow the change.
+bool uses_structure_in_cell(std::string_view keyword);
+// True, with the refusal said, while a refusal above holds: such a keyword
+// would list the group of the old cell (or atoms that are not the crystal)
+// in the new cell.
+bool refused_for_structure_of_old_cell(std::string_view keyword);
 // True, with the refusal said and the run's request marked refused, where no
 // cell is known: a structure file written without one ("CELL 0 0 0 0 0 0")
 // is refused by its own reader.  `kind` is the file's: QBF, CEL, ...

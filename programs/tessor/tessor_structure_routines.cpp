@@ -472,6 +472,27 @@ void carry_structure_refusal() {
   note_refusal(was.reason, was.group_of_old_cell);
 }
 
+bool uses_structure_in_cell(std::string_view k) {
+  static const std::set<std::string, std::less<>> names = {
+      "SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO", "SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS",
+      "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "SG_ALL", "SP_ALL", "SG_SUB", "SG_SUBGROUP", "WRITE_SG",
+      "WRITE_SPACE_GROUP", "SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS", "WYCKOFF", "CONN", "CONNECT",
+      "CONNECTIVITY", "GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST", "LIST_HKL_FC_MAX", "HKL_FC_MAX", "FC_MAX",
+      "FCMAX", "MAX_FC", "MAXFC", "PDP", "PATTERN", "PAT", "PDP_CU", "PATTERN_CU", "&PDP", "&PATTERN", "&PAT",
+      "&PDP_CU", "&PATTERN_CU", "SF_HKL", "SFAC_HKL"};
+  return names.count(k) != 0;
+}
+
+bool refused_for_structure_of_old_cell(std::string_view k) {
+  if (!noted_structure_held()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  " + group_of_old_cell.reason + ", and");
+  WRITE_INFO("  " + std::string(k) + " works on the crystal in its cell : " + std::string(k) +
+             " can not be performed !");
+  WRITE_INFO("");
+  return true;
+}
+
 bool refused_without_cell(std::string_view kind) {
   const auto& c = UNIT_CELL;
   if (!(c.param[0] == 0.0f && c.param[1] == 0.0f && c.param[2] == 0.0f)) return false;

@@ -179,7 +179,10 @@ TEST_F(Connectivity, OneAtomBlockStatisticsDistributionsAndNoWorkFileLeft) {
 // (scratch)"), and the coordinate is shown whole after a blank (it was
 // "********").
 TEST_F(Connectivity, AListingOfCoordinatesTooWideForTheirColumnsIsNoWriteFault) {
+  // In P 1, whose group follows the matrix (F m -3 m, which no setting of
+  // the tables holds on these axes, is refused by CONN in the new cell).
   nacl();
+  kw("SPGR P 1");
   kw("MATRIX 1 0 0 0 1 1000 0 0 1");
   brtl::units::clear_write_fault();
   const std::string out = kw("CONN");

@@ -628,9 +628,21 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
         // A refusal: the listing keywords give no group, and no writer writes.
         const std::string why = refusal_of(plain.screen, "CIF");
         ASSERT_FALSE(why.empty()) << plain.screen;
-        const auto r = tessor_test::run_tessor(
-            {";" + read + ";" + typed + ";WRITE_SG;SG_INFO;SG_EXTI;CONN;CONN ALL;WRITE_SYM_OP;" + writers_made});
+        const auto r = tessor_test::run_tessor({";" + read + ";" + typed +
+                                                ";WRITE_SG;SG_INFO;SG_EXTI;CONN;CONN ALL;WRITE_SYM_OP;SITE_INFO ALL;"
+                                                "WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT;SF_HKL 1 1 1;" +
+                                                writers_made});
         EXPECT_EQ(r.status, 0) << r.screen;
+        // Nothing is listed from the group of the old cell in the new one:
+        // each keyword that uses it is refused with the change's reason.
+        for (const char* k : {"WRITE_SG", "SG_INFO", "SG_EXTI", "CONN", "SITE_INFO", "GEN_HKL", "SF_HKL"}) {
+          const std::string refused = "  " + std::string(k) + " works on the crystal in its cell : " + k +
+                                      " can not be performed !";
+          const std::size_t at = r.screen.find(refused);
+          ASSERT_NE(at, std::string::npos) << k << "\n" << r.screen;
+          EXPECT_NE(r.screen.rfind(why, at), std::string::npos) << k;
+        }
+        EXPECT_EQ(listings_of(r.screen).orbits.size(), 0u) << "SITE_INFO ALL";
         // The operator list held is valid operator by operator, each text
         // with its own matrix (none, where it is not held in the new cell).
         EXPECT_EQ(listings_of(r.screen).invalid_operators, 0) << "WRITE_SYM_OP";
