@@ -154,6 +154,21 @@ void GET_ARG_STRING(std::string_view text, int count, std::span<std::string> wor
   }
 }
 
+void TELL_WORDS_PAST_BOUND(std::string_view kw, std::string_view args) {
+  const int words = COUNT_WORDS(args);
+  const int held = static_cast<int>(arg_string.size());
+  if (words <= held) return;
+  std::vector<std::string> more(static_cast<std::size_t>(words));
+  GET_ARG_STRING(args, words, more);
+  std::string ignored;
+  for (int i = held; i < words; ++i)
+    ignored += (ignored.empty() ? "" : " ") + std::string(brtl::trim(more[static_cast<std::size_t>(i)]));
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + std::string(kw) + ": a keyword takes at most " + std::to_string(held) +
+             " words after it; ignored: " + ignored + " !");
+  WRITE_INFO("");
+}
+
 std::string AS_TYPED(std::string_view parsed) {
   const std::string& typed = typed_input_line;
   const std::string upper = brtl::upper(typed);
@@ -185,8 +200,9 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   rest = brtl::adjustl(brtl::pad(rest, 256));
   rest = REMOVE_QUOTES(rest);
   if (!rest.empty() && rest[0] == '=') rest = brtl::adjustl(rest.substr(1) + " ");
-  arg_line = brtl::pad(rest, 256);
+  arg_line = brtl::pad(rest, std::max<std::size_t>(256, rest.size()));
   nb_arg = std::min(COUNT_WORDS(arg_line), static_cast<int>(arg_string.size()));
+  TELL_WORDS_PAST_BOUND(trimmed(keyword), arg_line);
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);

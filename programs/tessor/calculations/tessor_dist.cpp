@@ -46,9 +46,9 @@ std::string label6(std::string_view s) {
   s = brtl::trim_right(s);
   return brtl::pad(s, std::max<std::size_t>(6, s.size()));
 }
-std::string right4(std::string_view s) {
-  std::string t(s.substr(0, std::min<std::size_t>(4, s.size())));
-  return std::string(4 - t.size(), ' ') + t;
+// A label right-aligned in `width` columns; a longer one is given whole.
+std::string right_aligned(std::string_view s, std::size_t width) {
+  return std::string(width > s.size() ? width - s.size() : 0, ' ') + std::string(s);
 }
 std::string label16(std::string_view s) { return brtl::pad(trimmed(s), 16); }
 std::string xyz_text(const Vec3f& x) {
@@ -477,6 +477,11 @@ void CALCUL_BARYCENTRE() {
 void CALCUL_PLANE() {
   for (int i = 1; i <= nb_planes; ++i) {
     const int n = plane_nb_atoms[static_cast<std::size_t>(i)];
+    // The labels' column: 4 wide, or as wide as the longest label named.
+    std::size_t width = 4;
+    for (int j = 1; j <= n; ++j)
+      width = std::max(width,
+                       trimmed(plane_atom_labels[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].view()).size());
     std::vector<float> points(static_cast<std::size_t>(3 * std::max(n, 1)), 0.0f);
     std::vector<float> sigmas(points.size(), 1.0e-6f);
     bool all = true;
@@ -496,8 +501,8 @@ void CALCUL_PLANE() {
         es += edit_f(e, 10, 5);
       }
       const std::string l = trimmed(plane_atom_labels[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].view());
-      WRITE_INFO("        " + right4(l) + ": " + xs);
-      WRITE_INFO(std::string(14, ' ') + es);
+      WRITE_INFO("        " + right_aligned(l, width) + ": " + xs);
+      WRITE_INFO(std::string(10 + width, ' ') + es);
     }
     if (!all) continue;
     WRITE_INFO("");

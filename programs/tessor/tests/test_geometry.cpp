@@ -417,11 +417,23 @@ TEST_F(Geometry, PlaneAgreesWithNumpyAndReportsTooFewAtoms) {
   const std::string two = kw("PLANE P1 P2");
   EXPECT_NE(two.find(info_line(" >> Run 'Get_plane_from_points' routine") + info_line("")), std::string::npos) << two;
   EXPECT_EQ(two.find("Plane equation"), std::string::npos);
-  // more than 20 labels: the first 20 are kept
+  // more than 20 labels: the first 20 are kept, the others told
   line = "PLANE";
   for (int i = 0; i < 25; ++i) line += " P" + std::to_string(i % 5 + 1);
-  kw(line);
+  EXPECT_NE(kw(line).find("  ! PLANE: a keyword takes at most 20 words after it; ignored: P1 P2 P3 P4 P5 !"),
+            std::string::npos);
   EXPECT_EQ(plane_nb_atoms[1], 20);
+  // A label longer than the column is listed whole, the column widened.
+  kw("ATOM Carbon_label1 C 0.1 0.2 0.3");
+  fresh();
+  const std::string wide = kw("PLANE Carbon_label1 P2 P3");
+  EXPECT_EQ(wide.substr(0, shown({"        CARBON_LABEL1:    0.10000   0.20000   0.30000",
+                                  "                          0.00000   0.00000   0.00000",
+                                  "                   P2:    0.40000   0.22000   0.31000"})
+                                .size()),
+            shown({"        CARBON_LABEL1:    0.10000   0.20000   0.30000",
+                   "                          0.00000   0.00000   0.00000",
+                   "                   P2:    0.40000   0.22000   0.31000"}));
 }
 
 TEST_F(Geometry, TolmanConeAngleOfASymmetricLigand) {

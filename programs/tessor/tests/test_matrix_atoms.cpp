@@ -288,7 +288,7 @@ TEST_F(MatrixAtoms, CoordinateDeviationsFollowTheCoordinates) {
        "           TI1:    0.50000   0.02400   0.47600\n                   0.00000   0.00000   0.00500\n"},
       // A larger cell filled in P 1: the atom's own copy keeps them, turned.
       {"2 0 0 0 1 0 0 0 1",
-       "0.25000   0.50000   0.47600\n                   0.00000   0.00000   0.00500\n"},
+       "  TI1_1:    0.25000   0.50000   0.47600\n                    0.00000   0.00000   0.00500\n"},
   };
   for (const auto& c : cases) {
     const std::string plane = std::string(c.matrix)[0] == '2' ? "PLANE Ti1_1 O1_1 O2_1;" : "PLANE Ti1 O1 O2;";
