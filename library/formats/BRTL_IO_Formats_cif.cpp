@@ -504,6 +504,15 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
     ATOM_TYPE& a = out.emplace_back(blank);
+    // A label longer than the record holds is refused, never cut (two
+    // labels cut alike would name one atom).
+    if (const Value* named = c.label >= 0 ? &row[c.label] : c.type >= 0 ? &row[c.type] : nullptr;
+        named && named->text().size() > decltype(a.Label)::length) {
+      fail(" Error reading atoms: the label " + std::string(named->text()) + " holds " +
+           std::to_string(named->text().size()) + " characters, more than the " +
+           std::to_string(decltype(a.Label)::length) + " of an atom's label (" + detail::where(named->line) + ")");
+      return false;
+    }
     if (c.label >= 0) a.Label = row[c.label].text();
     else if (c.type >= 0) a.Label = row[c.type].text();
     if (c.type >= 0 && !is_mark(row[c.type])) {

@@ -921,6 +921,17 @@ void do_atom(const Cut& c) {
     std::size_t b = work.find(' ');
     work = brtl::adjustl(b == std::string::npos ? std::string() : work.substr(b));
   }
+  // A label longer than a label holds is refused, never cut (two labels
+  // cut alike would name one atom).
+  if (const std::string label = arg(1); label.size() > ATOM_LABEL[K].length) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! ATOM " + label + ": the label holds " + std::to_string(label.size()) + " characters, more than the " +
+               std::to_string(ATOM_LABEL[K].length) + " of an atom's label: the atom is not taken !");
+    WRITE_INFO("");
+    where_in_file();
+    --ATOM_COUNT;
+    return;
+  }
   ATOM_LABEL[K] = arg(1);
   ATOM_SYMBOL[K] = arg(2);
   // No element symbol holds a byte past ASCII (a Latin-1 letter, a stray

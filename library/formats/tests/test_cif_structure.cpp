@@ -157,6 +157,11 @@ TEST(CifStructure, DialectsThatCannotBeReadAreRefused) {
   for (const Case& c : std::vector<Case>{
            {with(cell, with(sites, {"O1 0.1 0.2 0.3 0.5", "X1 0.2 0.3 0.4 0.5"})),
             " Error reading atoms: atom X1 has no type symbol and its label names no element (line 13)"},
+           // A label past the 20 characters of the record: cut, two such
+           // labels named one atom.
+           {with(cell, with(sites, {"Oxygen_of_the_water_1 0.1 0.2 0.3 0.5", "Oxygen_of_the_water_2 0.2 0.3 0.4 0.5"})),
+            " Error reading atoms: the label Oxygen_of_the_water_1 holds 21 characters, more than the 20 of an atom's "
+            "label (line 12)"},
            {with(cell, with(sites, {"O1 0.1 0.2 0.3 .", "Ca1 0.2 0.3 0.4 ?"})),
             " Error reading atoms: atom O1 has no displacement: its B_iso_or_equiv is . and no anisotropic row gives "
             "it (line 12)"},

@@ -310,8 +310,26 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   std::string many = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
   for (int i = 1; i <= 1201; ++i) many += "C" + std::to_string(i) + " 0.1 0.2 0.3\n";
   write_cif("many.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", many);
-  const auto r = tessor_test::run_tessor({";READ_CIF bad.cif;READ_CIF many.cif;WAVE 1.5;"});
+  // Labels past the 16 characters of the job's labels: cut, the two atoms
+  // had one label (and PLANE, DIST or CONN named as typed found neither).
+  write_cif("long.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n",
+            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+            "Carbon_long_label1 0.1 0.2 0.3\nCarbon_long_label2 0.3 0.2 0.3\n");
+  const auto r = tessor_test::run_tessor({";READ_CIF bad.cif;READ_CIF many.cif;READ_CIF long.cif;WAVE 1.5;"});
   EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    > long.cif: Error reading atoms: the label Carbon_long_label1 holds 18 characters, "
+                          "more than the 16 of an atom's label; the atoms are not read."),
+            std::string::npos)
+      << r.screen;
+  const auto typed = tessor_test::run_tessor({";CELL 5 6 7 90 90 90;ATOM Carbon_long_label1 C 0.1 0.2 0.3;"
+                                              "ATOM Carbon_long_la16 C 0.3 0.2 0.3;WRITE_ATOMS;"});
+  EXPECT_NE(typed.screen.find("  ! ATOM CARBON_LONG_LABEL1: the label holds 18 characters, more than the 16 of an "
+                              "atom's label: the atom is not taken !"),
+            std::string::npos)
+      << typed.screen;
+  const std::string list = typed.screen.substr(std::min(typed.screen.size(), typed.screen.find("> ATOMS LIST:")));
+  EXPECT_NE(list.find(" CARBON_LONG_LA16 "), std::string::npos) << typed.screen;
+  EXPECT_EQ(list.find(" CARBON_LONG_LABE"), std::string::npos) << typed.screen;
   EXPECT_NE(r.screen.find("    > bad.cif: Error reading atoms: y of atom C2 is not a number: abc"), std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("    >   1201 atoms in the CIF file: at most  1200 can be kept; the atoms are not read."),
