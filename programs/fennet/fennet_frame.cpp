@@ -178,15 +178,24 @@ void Read_Command_Line(const std::vector<std::string>& args) {
     job.Err_Flag = true;
     return;
   }
+  // The names made from the control file's (its stem and the extension
+  // of each) are held as the binary map keeps them, in 150 characters: one
+  // longer is refused with its length, never cut (the listing "x.fout" of
+  // a 150-character "x.inp" would have been written as "x.fou").
+  const std::string stem = up_to_dot(input);
+  const std::string listing = output.empty()                                  ? stem + "fout"
+                              : name_dot(output) == std::string::npos ? output + ".fout"
+                                                                              : output;
+  for (const std::string& made : {listing, stem + "pks", stem + "bin", stem + "fou"}) {
+    if (made.size() <= job.Output_File.size()) continue;
+    M::Show_Error_Message("The name " + made + " made from the control file's has " + std::to_string(made.size()) +
+                          " characters: a file name holds at most " + std::to_string(job.Output_File.size()));
+    job.Err_Flag = true;
+    return;
+  }
   job.Input_File = input;
   job.Code = brtl::sys::name_stem(input);
-  const std::string stem = up_to_dot(input);
-  if (output.empty())
-    job.Output_File = stem + "fout";
-  else if (name_dot(output) == std::string::npos)
-    job.Output_File = output + ".fout";
-  else
-    job.Output_File = output;
+  job.Output_File = listing;
   job.Peaks_File = stem + "pks";
   job.Bin_File = stem + "bin";
   job.Hkl_File = stem + "fou";
@@ -196,7 +205,7 @@ void Open_Files() {
   job.Err_Flag = false;
   if (input_refused(job.Input_File.view())) return;
   if (!U::file_exists(job.Input_File.view())) {
-    M::Show_Error_Message("Input Control File does not exist");
+    M::Show_Error_Message("Input Control File does not exist: " + std::string(job.Input_File.trimmed()));
     job.Err_Flag = true;
     return;
   }

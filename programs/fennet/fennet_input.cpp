@@ -387,6 +387,16 @@ void Read_Input_Commands() {
       step_place("In " + brtl::bounds::at_line(job.Input_File.trimmed(), control_line + 1));
       break;
     }
+    // A line past the 80 characters of a control line is refused, never
+    // cut (a file name cut there names another file); a comment may be
+    // longer.
+    if (const std::string_view text = brtl::trim(raw); text.size() > line_length && text[0] != '!') {
+      step_error("The line holds " + std::to_string(text.size()) + " characters, more than the " +
+                 std::to_string(line_length) + " of a control line");
+      step_place("In " + brtl::bounds::at_line(job.Input_File.trimmed(), control_line) + ": " +
+                 std::string(text.substr(0, 40)) + "...");
+      break;
+    }
     const std::string line = as_line(raw);
     if (line.empty() || line[0] == '!') continue;
     if (!command(line)) {

@@ -201,8 +201,8 @@ const Named named[] = {
      {{"ni_obs.dat", "programs/pdf/tests/data/refine/ni_obs.dat"}}, true, {"calcp"}, "\n", "", "{code}_pdf.out",
      "The job file: {file}", 140, Counts::argument, "holds at most 140"},
     {"fennet", "programs/fennet/fennet", false, "inp", "programs/fennet/tests/data/nacl_fobs.inp",
-     {{"nacl.fou", "programs/fennet/tests/data/nacl.fou"}}, false, {}, "", "", "",
-     " Input Control File: {file}", 150, Counts::file, "it holds at most 150", false},
+     {{"nacl.fou", "programs/fennet/tests/data/nacl.fou"}}, false, {}, "", "", "{code}.fout",
+     " Input Control File: {file}", 149, Counts::file, "a file name holds at most 150"},
     {"tilwen", "programs/tilwen/tilwen", true, "sat", "programs/tilwen/tests/data/rutile_2x2x1.sat", {}, false, {}, "",
      "line \n", "{code}.sup", "Results stored in the"},
 };
@@ -270,7 +270,6 @@ TEST_P(JobNamedAsUsersNameIt, IsFoundAndRunOrRefusedAtItsBound) {
                            [](const std::string&, const fs::path&) { return false; });
   const std::string shown = o.texts.at("<screen>") + (p.windowed ? o.texts.at("<transcript>") : std::string());
   if (n.missing) {
-    if (std::string(p.id) == "fennet") GTEST_SKIP() << "Fennet's job not there is the derived names' table's";
     if (!p.windowed || std::string(p.id) == "gtrimmel" || std::string(p.id) == "tilwen") EXPECT_NE(o.status, 0) << shown;
     EXPECT_NE(shown.find("NaCl_2.8GPa"), std::string::npos) << "the name looked for is not told:\n" << shown;
     EXPECT_EQ(files_below(run), before) << shown;

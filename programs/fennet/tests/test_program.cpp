@@ -215,7 +215,7 @@ TEST(FennetProgram, ConsoleErrorsOfTheCommandLineAndTheControlFile) {
   // crystal of zeros named as a result).
   RunOutput run = run_fennet({"absent"});
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.screen.find(" => Message Error: Input Control File does not exist\n"), std::string::npos);
+  EXPECT_NE(run.screen.find(" => Message Error: Input Control File does not exist: absent.inp\n"), std::string::npos);
   EXPECT_NE(run.screen.find("       Fennet Program finished in Error\n"), std::string::npos);
   EXPECT_FALSE(exists("absent.fout"));
   expect_exports("absent", false);
@@ -225,6 +225,32 @@ TEST(FennetProgram, ConsoleErrorsOfTheCommandLineAndTheControlFile) {
   EXPECT_NE(run.screen.find(" => Message Error: Wrong arguments in command line\n"), std::string::npos);
   EXPECT_FALSE(exists(".vts"));
   EXPECT_FALSE(exists("a.vts"));
+}
+
+// A name is never cut: a control line past its 80 characters (a file name
+// given there) is refused with its line, and a name made from the control
+// file's (its listing .fout) past the 150 characters the binary map keeps
+// of a name is refused with its length.
+TEST(FennetProgram, NamesPastTheirBoundAreRefusedNotCut) {
+  copy_data("p1.fou");
+  const std::string long_name = std::string(147, 'f') + ".fou";
+  std::string job = read_file(data_file("p1.inp"));
+  job.replace(job.find("file fou"), 8, "file fou " + long_name);
+  write_file("p1.inp", job);
+  RunOutput run = run_fennet({"p1"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.screen.find("The line holds 160 characters, more than the 80 of a control line"), std::string::npos)
+      << run.screen;
+  EXPECT_NE(run.screen.find("In file p1.inp, line 7: file fou ffff"), std::string::npos) << run.screen;
+  const std::string code(146, 'b');
+  write_file(code + ".inp", read_file(data_file("p1.inp")));
+  run = run_fennet({code});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.screen.find("The name " + code + ".fout made from the control file's has 151 characters"),
+            std::string::npos)
+      << run.screen;
+  EXPECT_FALSE(exists(code + ".fou"));
+  EXPECT_FALSE(exists(code + ".bin"));
 }
 
 TEST(FennetProgram, PromptsWithoutArguments) {
