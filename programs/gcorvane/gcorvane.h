@@ -71,8 +71,9 @@ std::string job_file_text(const Job_Record& r, std::string& pir_message,
 // be written.  A failed irreps block is reported in a box and written into
 // the file as its warning line.
 bool Write_Job_File();
-// Save as: asks for the name; a cancelled dialog with no job name does
-// nothing and returns false.
+// Save as: asks for the name and takes the job saved as the job held, as
+// Open does (its code and folder shown in the form, so that a later Save
+// or Run is this job); a cancelled dialog saves nothing and returns false.
 bool Write_Job_File_As();
 // Reads the lines of a job file into the record.  Messages (an eleventh
 // atom) are appended to `problems`.

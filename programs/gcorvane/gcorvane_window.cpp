@@ -275,20 +275,19 @@ bool Write_Job_File_As() {
   std::string file;
   const bool confirmed = kit::WSelectFile("Corvane Input File|*.smb|", kit::SaveDialog + kit::PromptOn + kit::DirChange,
                                           file, "Corvane Gui Interface");
-  if (confirmed) {
-    const std::string path = brtl::sys::name_stem(file);
-    if (path.size() - brtl::sys::name_part_start(path) > max_code) {
-      BRTL_IO_Messages::Show_Error_Message("The job " + file + " cannot be saved: its code of files has " +
-                                           std::to_string(path.size() - brtl::sys::name_part_start(path)) +
-                                           " characters, and a code holds at most " + std::to_string(max_code) + "!");
-      return false;
-    }
-    r.job_path = path;
-    r.job_file = "";
-  }
-  // Cancelled with no job name: there is nothing to save to.
-  if (brtl::len_trim(r.job_path) == 0) return false;
-  r.codefil = r.job_path;
+  // Cancelled: nothing is saved (with no job name there is nothing to save
+  // to, and the job held is saved by Save).
+  if (!confirmed) return false;
+  // The job saved is the job held from now on, as after Open: its code of
+  // files (the name less its folder and extension) and the folder chosen,
+  // which is the current one, shown in the form, so that a later Save or
+  // Run writes and runs this job (the code with its folder, the form's old
+  // code and folder being read back, ran the job saved before).
+  if (!Take_Job_File(file)) return false;
+  r.work_dir = current_folder();
+  kit::WDialogSelect(form_id);
+  kit::WDialogPutString(1002, r.codefil);
+  kit::WDialogPutString(1022, r.work_dir);
   return Write_Job_File();
 }
 

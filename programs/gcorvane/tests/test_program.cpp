@@ -278,7 +278,9 @@ TEST_F(GcorvaneProgram, AtomsGridFollowsTheCount) {
   EXPECT_FALSE(fs::exists("a.smb"));
 }
 
-TEST_F(GcorvaneProgram, SaveAsCancelledWithoutAJobNameWritesNothing) {
+TEST_F(GcorvaneProgram, SaveAsCancelledWritesNothingAndTheJobSavedIsTheOneRun) {
+  StandIns bin("bin");
+  bin.add("corvane", "echo results of $1 > \"$1.bsr\"");
   start({});
   fill_valid("b");
   kit::test::queue_file("");
@@ -286,14 +288,26 @@ TEST_F(GcorvaneProgram, SaveAsCancelledWithoutAJobNameWritesNothing) {
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_FALSE(fs::exists(".smb"));
   EXPECT_FALSE(fs::exists("b.smb"));
-  // Confirmed in another folder: the code holds the full path.
+  // Confirmed in another folder: the job saved is the job held, as after
+  // Open (its code, its folder current and shown), so that Run runs it
+  // there; the code with its folder, and the form's old code and folder
+  // read back by Run, ran b in the first folder.
   const fs::path other = brtl::sys::private_temp_dir() / "gcorvane-save-as";
   fs::create_directories(other);
   kit::test::queue_file((other / "c.smb").string());
   post_command(40009);
   EXPECT_FALSE(gcorvane::gcorvane_loop());
   EXPECT_TRUE(fs::exists(other / "c.smb"));
-  EXPECT_EQ(gcorvane::job().codefil, (other / "c").string());
+  EXPECT_EQ(gcorvane::job().codefil, "c");
+  EXPECT_EQ(field(1002), "c");
+  EXPECT_EQ(fs::path(field(1022)), other);
+  post_command(40002);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  ASSERT_TRUE(bin.wait("corvane"));
+  EXPECT_EQ(bin.log("corvane"), (std::vector<std::string>{"folder:" + other.string(), "arg:c", "end"}));
+  EXPECT_TRUE(fs::exists(other / "c.bsr"));
+  EXPECT_FALSE(fs::exists("b.smb"));
   fs::remove_all(other);
 }
 
