@@ -39,6 +39,7 @@ the structure's P 1, whose reflections are others).
 Run once with /usr/bin/python3 from the source root.
 """
 from cctbx import adptbx, crystal, miller, sgtbx, uctbx, xray
+from cctbx.eltbx import sasaki
 from cctbx.array_family import flex
 import iotbx.cif
 import math
@@ -345,6 +346,30 @@ def reflections_of(cs):
     return sorted(zip(ms.d_spacings().data(), ms.multiplicities().data()), key=lambda r: -r[0])
 
 
+def powder_fc(xs):
+    """(d, multiplicity, |F|) of every reflection of the 2theta range in the
+    structure's own cell, as the calculator's GEN_HKL gives them: each atom
+    isotropic at its Ueq, the neutral atom's it1992 factors with Sasaki's
+    f' and f'' at the Cu K-alpha1 line the calculator locks 1.5406 to, and
+    |F| the root of the mean of |F(h)|^2 and |F(-h)|^2 (a powder line)."""
+    iso = xs.deep_copy_scatterers()
+    for sc in iso.scatterers():
+        if sc.flags.use_u_aniso():
+            sc.convert_to_isotropic(iso.unit_cell())
+        sc.scattering_type = sc.scattering_type.rstrip("+-0123456789")
+        t = sasaki.table(sc.scattering_type).at_angstrom(1.54059)
+        sc.fp, sc.fdp = t.fp(), t.fdp()
+    iso.scattering_type_registry(table="it1992")
+    d_min, d_max = (WAVE / (2 * math.sin(math.radians(t / 2))) for t in reversed(TWO_THETA))
+    ms = miller.build_set(iso, anomalous_flag=False, d_min=d_min, d_max=d_max).remove_systematic_absences()
+    plus = ms.structure_factors_from_scatterers(iso, algorithm="direct").f_calc()
+    minus = miller.set(iso, indices=-ms.indices(), anomalous_flag=True).structure_factors_from_scatterers(
+        iso, algorithm="direct").f_calc()
+    rows = [(d, m, math.sqrt((abs(a) ** 2 + abs(b) ** 2) / 2)) for d, m, a, b in
+            zip(ms.d_spacings().data(), ms.multiplicities().data(), plus.data(), minus.data())]
+    return sorted(rows, key=lambda r: -r[0])
+
+
 NEW_HKL = [(1, 0, 0), (0, 1, 0), (0, 0, 1), (1, 1, 0), (1, 0, 1), (0, 1, 1), (1, 1, 1), (1, -1, 2), (2, 0, 1), (0, 2, 3)]
 
 
@@ -374,6 +399,7 @@ def sweep(out):
         z0, chem, _ = formula_of(sites)
         out.append("formula | %s | %d | %s" % (name, z0, chem))
         out.append("distances | %s | %s" % (name, " ".join("%.4f" % d for d in distances_of(xs))))
+        out.append("powder_fc | %s | %s" % (name, " ".join("%.5f %d %.4f" % r for r in powder_fc(xs))))
         # DIST of the first two atoms and ANG of the first three (at the
         # first), their sites as read, no symmetry applied.
         sc = xs.scatterers()

@@ -57,6 +57,14 @@ struct Oracle {
   // h' of the new cell with h = M^-1 h' of the old one ("-" where fractional)
   std::map<std::string, std::pair<double, std::vector<std::pair<std::string, std::string>>>> fc;
   std::map<std::string, int> order;  // "structure change": the group's order in the new cell
+  // structure: cctbx's d, multiplicity and powder |F| of each reflection of
+  // the GEN_HKL range in the structure's own cell (atoms at their Ueq)
+  struct PowderFc {
+    double d = 0;
+    int m = 0;
+    double f = 0;
+  };
+  std::map<std::string, std::vector<PowderFc>> powder_fc;
   // structure: DIST's two labels and distance, ANG's third label and angle
   // at the first ("" and nan for fewer atoms)
   struct Geometry {
@@ -99,6 +107,9 @@ const Oracle& oracle() {
         auto& v = r.reflections[f[1] + " " + f[2]];
         double d = 0;
         for (int m = 0; w >> d >> m;) v.emplace_back(d, m);
+      } else if (f[0] == "powder_fc") {
+        std::istringstream w(f[2]);
+        for (Oracle::PowderFc p; w >> p.d >> p.m >> p.f;) r.powder_fc[f[1]].push_back(p);
       } else if (f[0] == "order" && f.size() == 4) {
         r.order[f[1] + " " + f[2]] = std::stoi(f[3]);
       } else if (f[0] == "geometry") {
@@ -738,25 +749,25 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       }
       EXPECT_EQ(reflection_difference(got.reflections, o.reflections.at(key)), "") << "GEN_HKL";
       ++tally["GEN_HKL the crystal's reflections"];
-      // Their |Fc|: those the calculator gives the crystal in its own cell
-      // (cctbx's change of basis keeps each reflection's d and multiplicity;
-      // of a Friedel pair either one is listed), each listed reflection one
-      // of the old cell's of its d, multiplicity and |Fc|.
-      const Listings old_cell = listings_of(
-          tessor_test::run_tessor({";" + read + ";WAVE 1.5406;GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT;"}).screen);
+      // Their |Fc|: cctbx's of the crystal in its own cell (a change of
+      // basis keeps each reflection's d, multiplicity and |F|; the
+      // calculator's GEN_HKL takes an anisotropic atom at its Ueq, a powder
+      // line's |F| the mean of a Friedel pair's), each listed reflection one
+      // of the crystal's of its d, multiplicity and |Fc|.
+      ASSERT_TRUE(o.powder_fc.count(structure)) << structure;
+      const std::vector<Oracle::PowderFc>& want_fc = o.powder_fc.at(structure);
       ASSERT_EQ(got.reflection_fc.size(), got.reflections.size());
-      ASSERT_EQ(old_cell.reflections.size(), got.reflections.size());
-      std::vector<bool> used(old_cell.reflections.size(), false);
+      ASSERT_EQ(want_fc.size(), got.reflections.size());
+      std::vector<bool> used(want_fc.size(), false);
       for (std::size_t i = 0; i < got.reflections.size(); ++i) {
         const auto [d, m] = got.reflections[i];
         const double f = got.reflection_fc[i];
         std::size_t k = 0;
-        while (k < used.size() &&
-               (used[k] || old_cell.reflections[k].second != m || std::fabs(old_cell.reflections[k].first - d) > 2.0e-4 ||
-                std::fabs(old_cell.reflection_fc[k] - f) > 2.0e-3 * std::max(f, 5.0)))
+        while (k < used.size() && (used[k] || want_fc[k].m != m || std::fabs(want_fc[k].d - d) > 2.0e-4 ||
+                                   std::fabs(want_fc[k].f - f) > 2.0e-3 * std::max(f, 5.0)))
           ++k;
         EXPECT_LT(k, used.size()) << "GEN_HKL |Fc| " << f << " of d " << d << " and multiplicity " << m
-                                  << " is none of the crystal's in its own cell";
+                                  << " is none of cctbx's of the crystal";
         if (k < used.size()) used[k] = true;
       }
       ++tally["GEN_HKL |Fc| the crystal's"];
