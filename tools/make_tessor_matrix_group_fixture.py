@@ -373,16 +373,35 @@ def powder_fc(xs):
 NEW_HKL = [(1, 0, 0), (0, 1, 0), (0, 0, 1), (1, 1, 0), (1, 0, 1), (0, 1, 1), (1, 1, 1), (1, -1, 2), (2, 0, 1), (0, 2, 3)]
 
 
-def fc_words(m):
-    """|det M| and each h' with h = M^-1 h' ("h' k' l' h k l", the old indices "-" where fractional)."""
+def single_fc(xs, hkl):
+    """|F(h)| of each h in the structure's own cell, as the calculator's
+    SF_HKL gives it: each atom isotropic at its Ueq, the neutral atom's
+    it1992 factors, no anomalous terms."""
+    iso = xs.deep_copy_scatterers()
+    for sc in iso.scatterers():
+        if sc.flags.use_u_aniso():
+            sc.convert_to_isotropic(iso.unit_cell())
+        sc.scattering_type = sc.scattering_type.rstrip("+-0123456789")
+    iso.scattering_type_registry(table="it1992")
+    ms = miller.set(iso, indices=flex.miller_index(hkl), anomalous_flag=True)
+    f = ms.structure_factors_from_scatterers(iso, algorithm="direct").f_calc().data()
+    # A reflection the group's lattice or glides make absent has no F.
+    return [0.0 if absent else abs(v) for v, absent in zip(f, ms.sys_absent_flags().data())]
+
+
+def fc_words(m, xs):
+    """|det M| and each h' with h = M^-1 h' ("h' k' l' h k l |F(h)|", the old
+    indices and |F| "-" where h is fractional)."""
     d = det3(m)
     inv = [[(m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
              m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) / d for j in range(3)] for i in range(3)]
     words = ["%s" % abs(d)]
     for hp in NEW_HKL:
         h = [sum(inv[i][k] * hp[k] for k in range(3)) for i in range(3)]
-        old = " ".join(str(int(v)) for v in h) if all(v.denominator == 1 for v in h) else "- - -"
-        words.append("%d %d %d %s" % (hp + (old,)))
+        whole = all(v.denominator == 1 for v in h)
+        old = " ".join(str(int(v)) for v in h) if whole else "- - -"
+        f = "%.4f" % single_fc(xs, [tuple(int(v) for v in h)])[0] if whole else "-"
+        words.append("%d %d %d %s %s" % (hp + (old, f)))
     return ";".join(words)
 
 
@@ -494,7 +513,7 @@ def sweep(out):
                 total = ID
                 for rows in what:
                     total = [[sum(F(rows[i][k]) * F(total[k][j]) for k in range(3)) for j in range(3)] for i in range(3)]
-                out.append("fc | %s | %s | %s" % (name, change, fc_words(total)))
+                out.append("fc | %s | %s | %s" % (name, change, fc_words(total, xs)))
             out.append("sites | %s | %s | %d" % (name, change, len(now)))
             for e, x, o, u, us in sorted(now, key=lambda s: (s[0], s[1])):
                 out.append("site | %s | %s | %s %.6f %.6f %.6f %.4f %s" % (name, change, e, x[0], x[1], x[2], o,

@@ -56,6 +56,9 @@ struct Oracle {
   // "structure change": |det M| of the matrices typed, and each reflection
   // h' of the new cell with h = M^-1 h' of the old one ("-" where fractional)
   std::map<std::string, std::pair<double, std::vector<std::pair<std::string, std::string>>>> fc;
+  // "structure change": cctbx's |F(h)| of each h above in the old cell (0
+  // where h is fractional or absent)
+  std::map<std::string, std::vector<double>> fc_old;
   std::map<std::string, int> order;  // "structure change": the group's order in the new cell
   // structure: cctbx's d, multiplicity and powder |F| of each reflection of
   // the GEN_HKL range in the structure's own cell (atoms at their Ueq)
@@ -129,9 +132,10 @@ const Oracle& oracle() {
         e.first = det;
         for (std::size_t k = 1; k < parts.size(); ++k) {
           std::istringstream v(parts[k]);
-          std::string a, b, c, d, g, h;
-          v >> a >> b >> c >> d >> g >> h;
+          std::string a, b, c, d, g, h, fo;
+          v >> a >> b >> c >> d >> g >> h >> fo;
           e.second.emplace_back(a + " " + b + " " + c, d == "-" ? "" : d + " " + g + " " + h);
+          r.fc_old[f[1] + " " + f[2]].push_back(fo == "-" ? 0.0 : std::stod(fo));
         }
       } else if (f[0] == "site" && f.size() == 4) {
         // element x y z occupancy U [U11 U22 U33 U12 U13 U23]
@@ -662,8 +666,9 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
           EXPECT_FALSE(fs::exists(w.file)) << "written after the listing keywords";
           const std::string after = refusal_of(r.screen, w.kind);
           if (std::none_of(w.layout.begin(), w.layout.end(),
-                           [&](const std::string& s) { return after.find(s) != std::string::npos; }))
+                           [&](const std::string& s) { return after.find(s) != std::string::npos; })) {
             EXPECT_EQ(after, why) << r.screen.substr(r.screen.size() > 4000 ? r.screen.size() - 4000 : 0);
+          }
         }
         ++tally["refused, and refused after the listing keywords"];
         return;
@@ -721,23 +726,22 @@ TEST_F(CorrectRuns, TessorEveryChangeOfSettingListsTheCrystalOfTheNewCell) {
       // reflections of a larger cell between the old cell's).
       if (o.fc.count(key)) [&] {
         const auto& [det, hkl] = o.fc.at(key);
-        std::string old_sf, new_sf;
-        for (const auto& [hn, ho] : hkl) {
-          new_sf += "SF_HKL " + hn + ";";
-          if (!ho.empty()) old_sf += "SF_HKL " + ho + ";";
-        }
+        std::string new_sf;
+        for (const auto& [hn, ho] : hkl) new_sf += "SF_HKL " + hn + ";";
         const auto after = tessor_test::run_tessor({";" + read + ";" + typed + ";WAVE 1.5406;" + new_sf});
         const Listings now = listings_of(after.screen);
         if (now.fc_by_operators) {
           ++tally["SF_HKL refused: a group known by its operators"];
           return;
         }
-        const Listings before = listings_of(tessor_test::run_tessor({";" + read + ";WAVE 1.5406;" + old_sf}).screen);
+        // cctbx's |F(h)| of the crystal in its own cell (atoms at their
+        // Ueq, no anomalous terms, as the calculator's SF_HKL).
+        const std::vector<double>& old_f = o.fc_old.at(key);
         ASSERT_EQ(now.fc.size(), hkl.size()) << after.screen;
-        std::size_t k = 0;
+        ASSERT_EQ(old_f.size(), hkl.size());
         for (std::size_t i = 0; i < hkl.size(); ++i) {
           SCOPED_TRACE("SF_HKL " + hkl[i].first + " (old " + hkl[i].second + ")");
-          const double want = hkl[i].second.empty() ? 0.0 : det * before.fc.at(k++);
+          const double want = hkl[i].second.empty() ? 0.0 : det * old_f[i];
           EXPECT_NEAR(now.fc[i], want, 2.0e-3 * std::max(want, 1.0)) << "|Fc|";
         }
         ++tally["SF_HKL: |Fc| of the reflections turned"];
