@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_format.h"
@@ -155,6 +156,15 @@ void GET_ARG_STRING(std::string_view text, int count, std::span<std::string> wor
 }
 
 void TELL_WORDS_PAST_BOUND(std::string_view kw, std::string_view args) {
+  // Keywords that read their text whole (a command), and those that refuse
+  // a line of more words in their own words.
+  static const std::set<std::string, std::less<>> own = {
+      "SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX",
+      "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL", "ADP_SHELXL", "TRANSMISSION", "STL", "STL_HKL",
+      "SINTHETA/WAVE", "SINTHETA/LAMBDA", "D_HKL", "DHKL", "D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL",
+      "Q_HKL", "QHKL", "THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL", "2THETA", "2TH", "2TH_HKL", "2THETA_HKL",
+      "TWO_THETA", "TWO_THETA_HKL"};
+  if (own.count(kw) != 0) return;
   const int words = COUNT_WORDS(args);
   const int held = static_cast<int>(arg_string.size());
   if (words <= held) return;

@@ -82,8 +82,11 @@ void IDENTIFICATION_KEYWORDS(std::string_view line);
 // keyword takes (an output's FILE= name, an input's name) is read through
 // it: the keyword words alone are compared in upper case.
 std::string AS_TYPED(std::string_view parsed);
-// A keyword line holds at most as many argument words as `arg_string`
-// (20): the words past them are told, never dropped without a word.
+// A calculator keyword's line holds at most as many argument words as
+// `arg_string` (20): the words past them are told, never dropped without a
+// word (the keywords that read their text whole, and those that refuse such
+// a line in their own words, aside; the structure keywords, TITL, CHEM,
+// SPGR, SYMM and the like, read their text whole).
 void TELL_WORDS_PAST_BOUND(std::string_view keyword, std::string_view args);
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw);
 // A file refused as no text (a NUL byte, UTF-16, a line past its bound)

@@ -1475,7 +1475,6 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
   }
 
   const Kw w = find_keyword(keyword);
-  if (w != Kw::NONE) TELL_WORDS_PAST_BOUND(trimmed(keyword), arg_line);
   const int n = c.n;
   switch (w) {
     case Kw::TITL: do_titl(); break;

@@ -423,6 +423,14 @@ TEST_F(Geometry, PlaneAgreesWithNumpyAndReportsTooFewAtoms) {
   EXPECT_NE(kw(line).find("  ! PLANE: a keyword takes at most 20 words after it; ignored: P1 P2 P3 P4 P5 !"),
             std::string::npos);
   EXPECT_EQ(plane_nb_atoms[1], 20);
+  // A keyword that reads its text whole takes every word: nothing is told.
+  std::string title = "TITL", formula = "CHEM";
+  for (int i = 1; i <= 25; ++i) {
+    title += " w" + std::to_string(i);
+    formula += " C" + std::to_string(i);
+  }
+  EXPECT_EQ(kw(title).find("ignored"), std::string::npos);
+  EXPECT_EQ(kw(formula).find("ignored"), std::string::npos);
   // A label longer than the column is listed whole, the column widened.
   kw("ATOM Carbon_label1 C 0.1 0.2 0.3");
   fresh();
