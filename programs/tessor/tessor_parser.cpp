@@ -207,7 +207,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   keyword = kw;
   n = brtl::len_trim(keyword);
   std::string rest = n < line.size() ? std::string(line.substr(n)) : std::string();
-  rest = brtl::adjustl(brtl::pad(rest, 256));
+  rest = brtl::adjustl(brtl::pad(rest, std::max<std::size_t>(256, rest.size())));
   rest = REMOVE_QUOTES(rest);
   if (!rest.empty() && rest[0] == '=') rest = brtl::adjustl(rest.substr(1) + " ");
   arg_line = brtl::pad(rest, std::max<std::size_t>(256, rest.size()));

@@ -287,7 +287,15 @@ void TESSOR_KW_ONLINE(std::string_view list) {
     bool last = p == std::string::npos || p + 1 >= line.size();
     line = last ? std::string() : line.substr(p + 1);
     if (entry.empty()) continue;  // ";;" holds no keyword
-    if (entry.size() > 1024) entry.resize(1024);
+    // A keyword longer than a keyword line holds is refused, never cut.
+    if (entry.size() > 1024) {
+      WRITE_INFO("");
+      WRITE_INFO("  > The keyword " + entry.substr(0, 40) + "... holds " + std::to_string(entry.size()) +
+                 " characters, more than the 1024 of a keyword line");
+      WRITE_INFO("  TESSOR will be stopped.");
+      WRITE_INFO("");
+      brtl::stop(1);
+    }
     typed_input_line = entry;
     entry = upper(entry);
     WRITE_INFO("");

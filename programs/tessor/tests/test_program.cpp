@@ -977,6 +977,22 @@ TEST_F(RefusedInput, AFileRefusedAsNoTextEndsTheRunAndNoOutputIsWrittenFromIt) {
 
 // What does not refuse a file lets the list go on as before: a file that
 // does not exist (FILE runs no action) and an unknown keyword at the prompt.
+// A keyword line is never cut: its arguments past 256 characters are read
+// (the atom X1 named at columns 290-291 of this SITE_INFO line, which the
+// line cut at 256 lost), and an entry of the command line's list past the
+// 1024 characters a line holds is refused.
+TEST_F(RefusedInput, KeywordLinesAreReadWholeOrRefused) {
+  std::string site_info = "SITE_INFO";
+  for (int i = 0; i < 18; ++i) site_info += " A" + std::to_string(100 + i) + "_long_label";
+  auto r = run_tessor({";CELL 5 5 5 90 90 90;SPGR P 1;ATOM X1 C 0.1 0.2 0.3;" + site_info + " X1;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("       ATOM #:    1    X1"), std::string::npos) << r.screen;
+  r = run_tessor({";TITL " + std::string(1100, 'x') + ";WRITE_CELL;"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("holds 1105 characters, more than the 1024 of a keyword line"), std::string::npos)
+      << r.screen;
+}
+
 TEST_F(RefusedInput, AMissingFileStopsAListAndAtThePromptLetsTheKeywordsAfterItRun) {
   // A file named that is not there: in a list of keywords what follows is
   // not run (no writer writes over an earlier result from the job held, or
