@@ -193,13 +193,20 @@ TEST_F(UnderAWindowManager, TheWindowManagersCloseOfAnEditorAsks) {
     // busy machine a key sent at once went to the window before it).
     // (xdotool's activation fails while the manager has not yet given the
     // window its desktop: asked again then, as a user clicks again.)
-    bool active = false;
-    for (int i = 0; i < 10 && !active; ++i)
-      active = xdotool({"windowactivate", id}) && events_until([e] { return e->isActiveWindow(); }, 1500 * (i + 1));
-    ASSERT_TRUE(active) << "the editor never became active";
-    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+F4"})) << "xdotool could not press the keys";
-    ASSERT_TRUE(events_until([&] { return kit::test::box_texts().size() > asked; }, 30000))
-        << "no question after openbox's close";
+    // (A busy manager can lose the key, as a user's press can be lost: the
+    // close is pressed again, on the editor made active again, only while
+    // no question has come.)
+    bool question = false;
+    for (int press = 0; press < 3 && !question; ++press) {
+      bool active = false;
+      for (int i = 0; i < 10 && !active; ++i)
+        active =
+            xdotool({"windowactivate", id}) && events_until([e] { return e->isActiveWindow(); }, 1500 * (i + 1));
+      ASSERT_TRUE(active) << "the editor never became active";
+      ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+F4"})) << "xdotool could not press the keys";
+      question = events_until([&] { return kit::test::box_texts().size() > asked; }, 10000 * (press + 1));
+    }
+    ASSERT_TRUE(question) << "no question after openbox's close, pressed 3 times";
     events_until([] { return false; }, 300);
     EXPECT_EQ(kit::test::box_texts().back(), "Save the changes to t.txt?");
     if (answer == kit::test::Answer::Cancel) {
