@@ -923,10 +923,9 @@ void do_atom(const Cut& c) {
   }
   // A label longer than a label holds is refused, never cut (two labels
   // cut alike would name one atom).
-  if (const std::string label = arg(1); label.size() > ATOM_LABEL[K].length) {
+  if (const std::string too_long = label_too_long(arg(1)); !too_long.empty()) {
     WRITE_INFO("");
-    WRITE_INFO("  ! ATOM " + label + ": the label holds " + std::to_string(label.size()) + " characters, more than the " +
-               std::to_string(ATOM_LABEL[K].length) + " of an atom's label: the atom is not taken !");
+    WRITE_INFO("  ! ATOM " + arg(1) + ": the label " + too_long + ": the atom is not taken !");
     WRITE_INFO("");
     where_in_file();
     --ATOM_COUNT;

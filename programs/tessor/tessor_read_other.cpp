@@ -118,11 +118,15 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       }
       const int n = ATOM_COUNT + 1;
       const auto k = static_cast<std::size_t>(n);
-      brtl::FString<16> label;
+      brtl::FString<64> label;  // wider than a label, so that a longer one is seen
       int mult = 0;
       if (brtl::fmt::read_list(text, {label}) != brtl::fmt::read_ok ||
           brtl::fmt::read_list(text.substr(open + 1, shut - open - 1), {mult}) != brtl::fmt::read_ok)
         return fail(line_no, "ATOM");
+      if (const std::string too_long = label_too_long(label.view()); !too_long.empty()) {
+        bad_value(name, line_no, "ATOM", "its label " + too_long);
+        return refuse();
+      }
       std::string trimmed(brtl::trim_right(text));
       std::string coord = trimmed.size() >= shut + 1 + 4 ? trimmed.substr(shut + 1, trimmed.size() - 4 - shut - 1)
                                                           : std::string();

@@ -266,6 +266,12 @@ bool uses_structure_in_cell(std::string_view keyword);
 // would list the group of the old cell (or atoms that are not the crystal)
 // in the new cell.
 bool refused_for_structure_of_old_cell(std::string_view keyword);
+// An atom's label holds 16 characters (ATOM_LABEL): a longer one is refused
+// on every road that takes labels (the ATOM keyword, the CIF, SHELX, PCR,
+// PowderCELL and TIDY readers), never cut, as two labels cut alike would
+// name one atom.  Empty when `label` fits; else "holds N characters, more
+// than the 16 of an atom's label".
+std::string label_too_long(std::string_view label);
 // True, with the refusal said and the run's request marked refused, where no
 // cell is known: a structure file written without one ("CELL 0 0 0 0 0 0")
 // is refused by its own reader.  `kind` is the file's: QBF, CEL, ...

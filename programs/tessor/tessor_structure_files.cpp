@@ -376,6 +376,10 @@ bool pcr_values_ok(const std::vector<std::string>& lines, bool all) {
         diffrac::bad_value(name, static_cast<int>(r) + 1, "atom line", why);
         return false;
       }
+      if (const std::string too_long = label_too_long(names[0]); !too_long.empty()) {
+        diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(names[0]), "its label " + too_long);
+        return false;
+      }
       if (const std::string why = brtl::bounds::pasted_blank_told(names[1], "the type"); !why.empty()) {
         diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), why);
         return false;
@@ -729,7 +733,7 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
       FILE_READ_OK = false;
       return;
     }
-    std::string label(16, ' ');
+    std::string label(64, ' ');  // wider than a label, so that a longer one is seen
     int z = 0;
     float x = 0, y = 0, zz = 0, occ = 1.0f, b = 0;
     const std::size_t k = static_cast<std::size_t>(count + 1);
@@ -747,6 +751,12 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     if (st != brtl::fmt::read_ok) {
       diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)),
                          "the atom line cannot be read as a label, an atomic number and finite numbers");
+      kept.restore();
+      FILE_READ_OK = false;
+      return;
+    }
+    if (const std::string too_long = label_too_long(label); !too_long.empty()) {
+      diffrac::bad_value(name, static_cast<int>(r) + 1, "atom " + std::string(brtl::trim(label)), "its label " + too_long);
       kept.restore();
       FILE_READ_OK = false;
       return;
@@ -1605,7 +1615,9 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // Every atom's values are checked before any is taken.
   for (int i = 1; i <= na; ++i) {
     const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
-    std::string fault = shelx_occupancy_fault(a.Occ, std::max(FVAR_COUNT, 1));
+    std::string fault = label_too_long(a.Label.view());
+    if (!fault.empty()) fault = "its label " + fault;
+    if (fault.empty()) fault = shelx_occupancy_fault(a.Occ, std::max(FVAR_COUNT, 1));
     if (fault.empty()) fault = atom_values_fault(a.Coords, a.Occ, a.Uequiv, a.Aniso);
     if (!fault.empty()) {
       WRITE_INFO("");

@@ -493,6 +493,14 @@ bool refused_for_structure_of_old_cell(std::string_view k) {
   return true;
 }
 
+std::string label_too_long(std::string_view label) {
+  const std::string_view l = brtl::trim(label);
+  const std::size_t bound = decltype(ATOM_LABEL)::value_type::length;
+  if (l.size() <= bound) return {};
+  return "holds " + std::to_string(l.size()) + " characters, more than the " + std::to_string(bound) +
+         " of an atom's label";
+}
+
 bool refused_without_cell(std::string_view kind) {
   const auto& c = UNIT_CELL;
   if (!(c.param[0] == 0.0f && c.param[1] == 0.0f && c.param[2] == 0.0f)) return false;

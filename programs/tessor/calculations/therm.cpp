@@ -274,8 +274,10 @@ void WRITE_ATOM_LIST() {
       ATOM_OCC[a] = SPG.Multiplicity > 0 ? static_cast<float>(ATOM_MULT[a]) / static_cast<float>(SPG.Multiplicity) : 0.0f;
       occ = ATOM_OCC[a] * ATOM_OCC_PERC[a];
     }
-    // (3X,I3,3X,A4,5X,A4,2X): 24 columns before the numbers.
-    WRITE_INFO(brtl::pad(format_line("(3X,I3,3X,A,5X,A4)", {i, label4(ATOM_LABEL[a]), a4(ATOM_SYMBOL[a])}), 24) +
+    // (3X,I3,3X,A4,5X,A4,2X): 24 columns before the numbers, more for a
+    // longer label (given whole with its type, never cut at column 24).
+    const std::string named = format_line("(3X,I3,3X,A,5X,A4)", {i, label4(ATOM_LABEL[a]), a4(ATOM_SYMBOL[a])});
+    WRITE_INFO(brtl::pad(named, std::max<std::size_t>(24, named.size() + 2)) +
                fields({x[0], x[1], x[2], v, occ}, 10, 5) + whole_field(ATOM_OCC_PERC[a], 10, 4) +
                format_line("(3X,I4)", {ATOM_MULT[a]}) + tail);
   }

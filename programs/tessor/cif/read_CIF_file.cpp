@@ -567,11 +567,11 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   // (two labels cut alike would name one atom).
   for (int i = 0; i < std::min(n_atom, static_cast<int>(file_atoms.Atoms.size())); ++i) {
     const std::string label(brtl::trim(file_atoms.Atoms[static_cast<std::size_t>(i)].Label.view()));
-    if (label.size() <= ATOM_LABEL[0].length) continue;
+    const std::string too_long = label_too_long(label);
+    if (too_long.empty()) continue;
     WRITE_INFO("");
-    WRITE_INFO("  > " + text.file + ": Error reading atoms: the label " + label + " holds " +
-               std::to_string(label.size()) + " characters, more than the " + std::to_string(ATOM_LABEL[0].length) +
-               " of an atom's label; the atoms are not read.");
+    WRITE_INFO("  > " + text.file + ": Error reading atoms: the label " + label + " " + too_long +
+               "; the atoms are not read.");
     WRITE_INFO("");
     return;
   }

@@ -337,6 +337,61 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
+// A label past the 16 characters of an atom's label, on every road that
+// takes labels: the CIF, SHELX, PCR, PowderCELL and TIDY files and the ATOM
+// keyword refuse it with its length (they cut it, so that two labels cut
+// alike named one atom), and a label of 16 characters is taken whole.
+TEST_F(CifRead, ALabelPastItsBoundIsRefusedOnEveryRoad) {
+  const std::string fits = "Ab_label_16chars", longer = "Ab_label_16chars_x";
+  ASSERT_EQ(fits.size(), 16u);
+  write_cif("p.cif", "_symmetry_space_group_name_H-M 'P 1'\n",
+            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+            "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n" + fits + " C 0.1 0.2 0.3 1.0\n");
+  ASSERT_EQ(tessor_test::run_tessor({";READ_CIF p.cif;CREATE_PCR FILE=p;"}).status, 0);
+  const auto with = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string pcr = tessor_test::read_file("p.PCR");
+  ASSERT_NE(pcr.find(fits), std::string::npos) << pcr;
+  const std::string ins = "TITL x\nCELL 0.71 5 6 7 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\nSFAC C\nUNIT 4\nFVAR 1\n" +
+                          fits + " 1 0.1 0.2 0.3 11 0.05\nHKLF 4\nEND\n";
+  const std::string cel = "CELL 5 6 7 90 90 90\n" + fits + " 6 0.1 0.2 0.3 1 0.5\nRGNR 1\n";
+  const std::string tidy = "(a) P 1  - x\nCELL 5 6 7 90 90 90\nATOM " + fits + " (1) 0.1 0.2 0.3 abcd\n";
+  const std::string cif = tessor_test::read_file("p.cif");
+  struct Road {
+    const char* file;
+    std::string text;
+    const char* keyword;
+  };
+  for (const Road& road : {Road{"l.cif", cif, "READ_CIF"}, Road{"l.ins", ins, "READ_INS"},
+                           Road{"l.pcr", pcr, "READ_PCR"}, Road{"l.cel", cel, "READ_CEL"},
+                           Road{"l.out", tidy, "READ_TIDY_OUT"}}) {
+    SCOPED_TRACE(road.keyword);
+    for (const std::string& label : {fits, longer}) {
+      tessor_test::write_file(road.file, with(road.text, fits, label));
+      const auto r = tessor_test::run_tessor({";" + std::string(road.keyword) + " " + road.file + ";WRITE_ATOMS;"});
+      const std::string list = r.screen.substr(std::min(r.screen.size(), r.screen.find("> ATOMS LIST:")));
+      if (label == fits) {
+        EXPECT_EQ(r.screen.find("of an atom's label"), std::string::npos) << r.screen;
+        // (the TIDY listing gives its labels in upper case)
+        EXPECT_TRUE(list.find(" " + fits + " ") != std::string::npos ||
+                    list.find(" " + brtl::upper(fits) + " ") != std::string::npos)
+            << r.screen;
+      } else {
+        EXPECT_NE(r.screen.find("holds 18 characters, more than the 16 of an atom's label"), std::string::npos)
+            << r.screen;
+        EXPECT_EQ(list.find("Ab_label_16char"), std::string::npos) << r.screen;
+      }
+    }
+  }
+  const auto typed = tessor_test::run_tessor({";CELL 5 6 7 90 90 90;ATOM " + longer + " C 0.1 0.2 0.3;WRITE_ATOMS;"});
+  EXPECT_NE(typed.screen.find("the label holds 18 characters, more than the 16 of an atom's label: the atom is not "
+                              "taken !"),
+            std::string::npos)
+      << typed.screen;
+}
+
 // An operator row with zero denominators and no symbol to take first: the
 // group is not built from it (the rotation check once multiplied matrix
 // elements of int's range); the file is refused with the operator's line
