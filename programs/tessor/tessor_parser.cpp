@@ -156,15 +156,9 @@ void GET_ARG_STRING(std::string_view text, int count, std::span<std::string> wor
 }
 
 void TELL_WORDS_PAST_BOUND(std::string_view kw, std::string_view args) {
-  // Keywords that read their text whole (a command), and those that refuse
-  // a line of more words in their own words.
-  static const std::set<std::string, std::less<>> own = {
-      "SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX",
-      "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL", "ADP_SHELXL", "TRANSMISSION", "STL", "STL_HKL",
-      "SINTHETA/WAVE", "SINTHETA/LAMBDA", "D_HKL", "DHKL", "D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL",
-      "Q_HKL", "QHKL", "THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL", "2THETA", "2TH", "2TH_HKL", "2THETA_HKL",
-      "TWO_THETA", "TWO_THETA_HKL"};
-  if (own.count(kw) != 0) return;
+  // The system commands read their text whole.
+  static const std::set<std::string, std::less<>> whole = {"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"};
+  if (whole.count(kw) != 0) return;
   const int words = COUNT_WORDS(args);
   const int held = static_cast<int>(arg_string.size());
   if (words <= held) return;
@@ -192,7 +186,21 @@ std::string AS_TYPED(std::string_view parsed) {
   return typed.substr(at, parsed.size());
 }
 
+namespace {
+void identify_keyword(std::string_view line);
+}
+
 void IDENTIFICATION_KEYWORDS(std::string_view line) {
+  EXTRA_WORDS_REFUSED = false;
+  identify_keyword(line);
+  // A line its keyword refused for its words (too_many_arguments) has told
+  // them; an unknown keyword is told as such.
+  if (!EXTRA_WORDS_REFUSED && !unknown_keyword) TELL_WORDS_PAST_BOUND(trimmed(keyword), arg_line);
+}
+
+namespace {
+
+void identify_keyword(std::string_view line) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "identification_keywords (" + trimmed(line) + ")");
   for (auto& a : arg_string) a.assign(64, ' ');
   var.fill(0.0f);
@@ -212,7 +220,6 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (!rest.empty() && rest[0] == '=') rest = brtl::adjustl(rest.substr(1) + " ");
   arg_line = brtl::pad(rest, std::max<std::size_t>(256, rest.size()));
   nb_arg = std::min(COUNT_WORDS(arg_line), static_cast<int>(arg_string.size()));
-  TELL_WORDS_PAST_BOUND(trimmed(keyword), arg_line);
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
@@ -242,6 +249,8 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
+
+}  // namespace
 
 namespace {
 

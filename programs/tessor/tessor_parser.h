@@ -83,11 +83,14 @@ void IDENTIFICATION_KEYWORDS(std::string_view line);
 // it: the keyword words alone are compared in upper case.
 std::string AS_TYPED(std::string_view parsed);
 // A calculator keyword's line holds at most as many argument words as
-// `arg_string` (20): the words past them are told, never dropped without a
-// word (the keywords that read their text whole, and those that refuse such
-// a line in their own words, aside; the structure keywords, TITL, CHEM,
-// SPGR, SYMM and the like, read their text whole).
+// `arg_string` (20): after the line is identified, the words past them are
+// told, never dropped without a word (the system commands, which read
+// their text whole, and a line refused for its words aside; the structure
+// keywords, TITL, CHEM, SPGR, SYMM and the like, read their text whole).
 void TELL_WORDS_PAST_BOUND(std::string_view keyword, std::string_view args);
+// Set by a keyword that refused its line for having more words than it
+// takes (said in its own words): the words past the bound are not told again.
+inline bool EXTRA_WORDS_REFUSED = false;
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw);
 // A file refused as no text (a NUL byte, UTF-16, a line past its bound)
 // while keywords run ends the run after the keyword line that read it: the

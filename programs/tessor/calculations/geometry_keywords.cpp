@@ -220,7 +220,6 @@ void read_plane() {
   const auto p = static_cast<std::size_t>(n);
   plane_nb_atoms[p] = std::min(nb_arg, MAX_PLANE_LABELS);
   for (int j = 1; j <= plane_nb_atoms[p]; ++j) plane_atom_labels[p][static_cast<std::size_t>(j)] = label_arg(j);
-
   PLANE_REQUESTED = true;
 }
 

@@ -87,6 +87,7 @@ void run_composition() {
 
 bool too_many_arguments(std::string_view keyword) {
   if (COUNT_WORDS(arg_line) <= static_cast<int>(arg_string.size())) return false;
+  EXTRA_WORDS_REFUSED = true;
   WRITE_INFO("");
   WRITE_INFO("  !! Too many arguments for " + std::string(keyword) + " keyword (max = " +
              std::to_string(arg_string.size()) + ") !!");
