@@ -83,8 +83,8 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
 void Load_Job_File();
 // Takes `file` (a job file's name, its folder and extension) as the job:
 // job_file, job_path and codefil.  A code longer than max_code is refused
-// in a box, with nothing taken (false).
-bool Take_Job_File(const std::string& file);
+// in a box ("The job ... cannot be <done>"), with nothing taken (false).
+bool Take_Job_File(const std::string& file, std::string_view done = "opened");
 
 // ---- command line ------------------------------------------------------
 // Argument 1 (when given) as the job file: the name with ".smb" added (in

@@ -383,13 +383,13 @@ void Load_Job_File() {
   Fill_Job_Dialog();
 }
 
-bool Take_Job_File(const std::string& file) {
+bool Take_Job_File(const std::string& file, std::string_view done) {
   Job_Record& r = job();
   const std::string path = brtl::sys::name_stem(file);
   const std::size_t part = brtl::sys::name_part_start(path);
   const std::string code(brtl::trim_right(path.substr(part)));
   if (code.size() > max_code) {
-    BRTL_IO_Messages::Show_Error_Message("The job " + file + " cannot be opened: its code of files (the name less its extension) has " +
+    BRTL_IO_Messages::Show_Error_Message("The job " + file + " cannot be " + std::string(done) + ": its code of files (the name less its extension) has " +
                                          std::to_string(code.size()) + " characters, and a code holds at most " +
                                          std::to_string(max_code) + "!");
     return false;

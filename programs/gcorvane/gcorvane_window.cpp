@@ -283,7 +283,7 @@ bool Write_Job_File_As() {
   // which is the current one, shown in the form, so that a later Save or
   // Run writes and runs this job (the code with its folder, the form's old
   // code and folder being read back, ran the job saved before).
-  if (!Take_Job_File(file)) return false;
+  if (!Take_Job_File(file, "saved")) return false;
   r.work_dir = current_folder();
   kit::WDialogSelect(form_id);
   kit::WDialogPutString(1002, r.codefil);

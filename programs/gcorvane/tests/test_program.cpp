@@ -308,6 +308,17 @@ TEST_F(GcorvaneProgram, SaveAsCancelledWritesNothingAndTheJobSavedIsTheOneRun) {
   EXPECT_EQ(bin.log("corvane"), (std::vector<std::string>{"folder:" + other.string(), "arg:c", "end"}));
   EXPECT_TRUE(fs::exists(other / "c.bsr"));
   EXPECT_FALSE(fs::exists("b.smb"));
+  // A code past the 150 characters a code holds: refused as a save, with
+  // nothing written and the job held kept.
+  const std::string code(151, 'd');
+  kit::test::queue_file((other / (code + ".smb")).string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40009);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes().back().find("cannot be saved: its code of files"), std::string::npos) << boxes().back();
+  EXPECT_FALSE(fs::exists(other / (code + ".smb")));
+  EXPECT_EQ(gcorvane::job().codefil, "c");
   fs::remove_all(other);
 }
 
