@@ -186,9 +186,10 @@ void Read_Command_Line(const std::vector<std::string>& args) {
   const std::string listing = output.empty()                                  ? stem + "fout"
                               : name_dot(output) == std::string::npos ? output + ".fout"
                                                                               : output;
-  for (const std::string& made : {listing, stem + "pks", stem + "bin", stem + "fou"}) {
-    if (made.size() <= job.Output_File.size()) continue;
-    M::Show_Error_Message("The name " + made + " made from the control file's has " + std::to_string(made.size()) +
+  const std::string peaks = stem + "pks", map = stem + "bin", reflections = stem + "fou";
+  for (const std::string* made : {&listing, &peaks, &map, &reflections}) {
+    if (made->size() <= job.Output_File.size()) continue;
+    M::Show_Error_Message("The name " + *made + " made from the control file's has " + std::to_string(made->size()) +
                           " characters: a file name holds at most " + std::to_string(job.Output_File.size()));
     job.Err_Flag = true;
     return;
@@ -196,9 +197,9 @@ void Read_Command_Line(const std::vector<std::string>& args) {
   job.Input_File = input;
   job.Code = brtl::sys::name_stem(input);
   job.Output_File = listing;
-  job.Peaks_File = stem + "pks";
-  job.Bin_File = stem + "bin";
-  job.Hkl_File = stem + "fou";
+  job.Peaks_File = peaks;
+  job.Bin_File = map;
+  job.Hkl_File = reflections;
 }
 
 void Open_Files() {
